@@ -1,0 +1,25 @@
+#pragma once
+
+#include "console/screen.h"
+
+namespace wks {
+
+/// Shows the screen model somewhere: on a terminal, as a transcript, or
+/// nowhere. Also told of the content the model is about to lose.
+class DisplayHost : public ScreenObserver {
+ public:
+  virtual ~DisplayHost() = default;
+  /// The model changed; the host may show it now or later.
+  virtual void Changed() {}
+  /// The program is about to wait: everything changed must be shown now.
+  virtual void Flush() {}
+  /// An audible tone starts.
+  virtual void Bell() {}
+  /// The program has ended: show the final screen and cursor.
+  virtual void Finish() {}
+
+  void BeforeScroll(const Screen&) override {}
+  void BeforeClear(const Screen&) override {}
+};
+
+}  // namespace wks

@@ -1,0 +1,30 @@
+#include "console/fd_writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "console/program_signals.h"
+
+namespace wks {
+
+void FdWriter::Flush() {
+  std::size_t done = 0;
+  while (done < pending_.size()) {
+    const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EPIPE) {
+      pending_.clear();
+      throw TerminatedBySignal{SIGPIPE};
+    } else {
+      break;  // nowhere to show it; the program goes on as it would unseen
+    }
+  }
+  pending_.clear();
+}
+
+}  // namespace wks

@@ -1,0 +1,49 @@
+#include "console/tone.h"
+
+#include <cmath>
+
+#include "console/program_signals.h"
+
+namespace wks {
+
+namespace {
+
+constexpr std::int16_t kLowestFrequency = 37;
+constexpr Single kDurationLimit = 65536;
+constexpr std::int64_t kLongestTone = 65535;  // units
+constexpr std::int64_t kHighestAudibleHz = 20000;
+
+bool Audible(std::int16_t frequency) {
+  const std::int64_t divisor = kPitClockHz / frequency;
+  return kPitClockHz / divisor <= kHighestAudibleHz;
+}
+
+}  // namespace
+
+void ToneGenerator::Tone(std::int16_t frequency, Single duration) {
+  if (frequency < kLowestFrequency || duration >= kDurationLimit) RaiseError(5);
+  std::int64_t units = static_cast<std::int64_t>(std::floor(static_cast<double>(duration) * 32 + 0.5));
+  if (units > kLongestTone) units = kLongestTone;
+  if (units <= 0) {
+    Stop();
+    return;
+  }
+
+  const bool follows = playing_ && clock_.Now() < end_;
+  if (follows) {
+    host_.Flush();
+    clock_.WaitUntil(end_);
+  }
+  if (keyboard_.TakeBreakRequest()) {
+    Stop();
+    BreakStop();
+  }
+  const std::chrono::nanoseconds start = follows ? end_ : clock_.Now();
+  if (!follows && Audible(frequency)) host_.Bell();
+  end_ = start + ToneUnits(units);
+  playing_ = true;
+}
+
+void ToneGenerator::Stop() { playing_ = false; }
+
+}  // namespace wks

@@ -1,0 +1,3 @@
+#include "listing/app.h"
+
+int main() { return wks::RunWksnames(); }
