@@ -13,6 +13,9 @@ class DisplayHost : public ScreenObserver {
   virtual void Changed() {}
   /// The program is about to wait: everything changed must be shown now.
   virtual void Flush() {}
+  /// The program is busy without output for a while (reading a long file):
+  /// the host may act on what happened meanwhile, such as a signal.
+  virtual void Busy() {}
   /// An audible tone starts.
   virtual void Bell() {}
   /// The program has ended: show the final screen and cursor.
