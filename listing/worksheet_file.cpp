@@ -58,11 +58,14 @@ std::optional<std::string> EntryIgnoringCase(const std::string& name) {
 
 }  // namespace
 
-WorksheetFile::WorksheetFile(std::size_t buffer_size) : buffer_(std::max<std::size_t>(buffer_size, 1)) {}
+WorksheetFile::WorksheetFile(std::size_t buffer_size)
+    : buffer_size_(std::max<std::size_t>(buffer_size, 1)),
+      buffer_(new (kBufferAlignment) std::uint8_t[buffer_size_]) {}
 
 WorksheetFile::WorksheetFile(WorksheetFile&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
       size_(other.size_),
+      buffer_size_(other.buffer_size_),
       buffer_(std::move(other.buffer_)),
       buffer_start_(other.buffer_start_),
       buffer_filled_(std::exchange(other.buffer_filled_, 0)) {}
@@ -72,6 +75,7 @@ WorksheetFile& WorksheetFile::operator=(WorksheetFile&& other) noexcept {
     Release();
     descriptor_ = std::exchange(other.descriptor_, -1);
     size_ = other.size_;
+    buffer_size_ = other.buffer_size_;
     buffer_ = std::move(other.buffer_);
     buffer_start_ = other.buffer_start_;
     buffer_filled_ = std::exchange(other.buffer_filled_, 0);
@@ -132,7 +136,7 @@ void WorksheetFile::Close() {
 std::span<const std::uint8_t> WorksheetFile::BufferedFrom(std::uint64_t offset) const {
   const std::uint64_t buffer_end = std::min<std::uint64_t>(buffer_start_ + buffer_filled_, size_);
   if (offset < buffer_start_ || offset >= buffer_end) return {};
-  return {buffer_.data() + (offset - buffer_start_), static_cast<std::size_t>(buffer_end - offset)};
+  return {buffer_.get() + (offset - buffer_start_), static_cast<std::size_t>(buffer_end - offset)};
 }
 
 std::uint8_t WorksheetFile::Refill(std::uint64_t offset, DisplayHost& host) {
@@ -140,7 +144,7 @@ std::uint8_t WorksheetFile::Refill(std::uint64_t offset, DisplayHost& host) {
   buffer_filled_ = 0;
   ssize_t count = 0;
   do {
-    count = ::pread(descriptor_, buffer_.data(), buffer_.size(), static_cast<off_t>(offset));
+    count = ::pread(descriptor_, buffer_.get(), buffer_size_, static_cast<off_t>(offset));
   } while (count < 0 && errno == EINTR);
   if (count < 0) RaiseError(ReadFailureCode(errno));
   if (count == 0) RaiseError(kInputPastEnd);  // the file was cut short after it was opened

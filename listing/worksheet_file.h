@@ -2,9 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "console/console.h"
 #include "console/display_host.h"
@@ -55,9 +56,18 @@ class WorksheetFile {
   std::uint8_t Refill(std::uint64_t offset, DisplayHost& host);
   void Release() noexcept;
 
+  /// Gives back a page-aligned buffer.
+  struct AlignedDelete {
+    void operator()(std::uint8_t* bytes) const { ::operator delete[](bytes, kBufferAlignment); }
+  };
+  /// The kernel copies into a page-aligned buffer at full speed; a few bytes
+  /// off a page boundary it runs several times slower.
+  static constexpr std::align_val_t kBufferAlignment{4096};
+
   int descriptor_ = -1;
   std::uint64_t size_ = 0;
-  std::vector<std::uint8_t> buffer_;
+  std::size_t buffer_size_;
+  std::unique_ptr<std::uint8_t[], AlignedDelete> buffer_;
   std::uint64_t buffer_start_ = 0;
   std::size_t buffer_filled_ = 0;
 };

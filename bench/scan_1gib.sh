@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Times a full scan of a 1 GiB worksheet without range names against
+# `cat FILE > /dev/null`, both from the page cache, and prints their CPU
+# times, the ratio and the peak memory of each.
+#
+# The scan is timed with bench/scan_file: the program's own OpenWorksheet and
+# ScanWorksheet on a console with no terminal, so the figure is the byte
+# source and the scanner alone, without the title pause and the prompt.
+#
+# usage: bench/scan_1gib.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+size=$((1024 * 1024 * 1024))
+
+cmake --build "$build" --target scan_file make_cells_worksheet >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+file="$work/BIG.WKS"
+"$build/bench/make_cells_worksheet" "$file" "$size"
+echo "worksheet: $(stat -c %s "$file") bytes"
+
+cat "$file" >/dev/null  # into the page cache
+cat "$file" >/dev/null
+
+# Prints "user+system seconds, peak KiB" of a command whose output goes to $1.
+measure() {
+  local output=$1
+  shift
+  /usr/bin/time -f '%U %S %M' -o "$work/time" "$@" >"$output"
+  read -r user system peak <"$work/time"
+  echo "$(echo "$user + $system" | bc) $peak"
+}
+
+read -r cat_cpu cat_peak < <(measure /dev/null cat "$file")
+read -r scan_cpu scan_peak < <(measure "$work/out" "$build/bench/scan_file" "$file")
+echo "scan: $(cat "$work/out")"
+if ! grep -q 'listed 0 lines, status 0' "$work/out"; then
+  echo "the scan did not run cleanly to the end" >&2
+  exit 1
+fi
+
+printf '%-22s %10s %12s\n' "" "CPU s" "peak KiB"
+printf '%-22s %10s %12s\n' "cat FILE > /dev/null" "$cat_cpu" "$cat_peak"
+printf '%-22s %10s %12s\n' "scan" "$scan_cpu" "$scan_peak"
+echo "ratio scan / cat: $(echo "scale=2; $scan_cpu / $cat_cpu" | bc)"
