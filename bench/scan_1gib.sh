@@ -13,7 +13,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 size=$((1024 * 1024 * 1024))
 
-cmake --build "$build" --target scan_file make_cells_worksheet >/dev/null
+cmake --build "$build" --target scan_file make_cells_worksheet >/dev/null 2>&1 ||
+  cmake --build "$build" --target scan_file make_cells_worksheet
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,8 +34,14 @@ measure() {
   echo "$(echo "$user + $system" | bc) $peak"
 }
 
-read -r cat_cpu cat_peak < <(measure /dev/null cat "$file")
-read -r scan_cpu scan_peak < <(measure "$work/out" "$build/bench/scan_file" "$file")
+# Side by side, three times each in turn; the least CPU time of each counts.
+cat_cpu=999 scan_cpu=999
+for _ in 1 2 3; do
+  read -r cpu cat_peak < <(measure /dev/null cat "$file")
+  (($(echo "$cpu < $cat_cpu" | bc))) && cat_cpu=$cpu
+  read -r cpu scan_peak < <(measure "$work/out" "$build/bench/scan_file" "$file")
+  (($(echo "$cpu < $scan_cpu" | bc))) && scan_cpu=$cpu
+done
 echo "scan: $(cat "$work/out")"
 if ! grep -q 'listed 0 lines, status 0' "$work/out"; then
   echo "the scan did not run cleanly to the end" >&2
