@@ -164,6 +164,17 @@ TEST(WorksheetScanTest, ListsTheNamesOfAWorksheet) {
   EXPECT_EQ(result.file_position, 6u + 12u + 2u * 28u + 2u);  // one byte past the NUMBER type's first byte
 }
 
+TEST(WorksheetScanTest, NamesFarIntoALongFileAreListed) {
+  ScratchDirectory directory;
+  const std::string filler(70000, '\x01');
+  directory.Write("WORK.WKS", filler + Record("FAR", 1, 40000) + "\x01");
+  const ScanResult result = Scan(Loop::Fast, WorksheetFile::kDefaultBufferSize);
+  // A row field of 40000 is -25536 in 16 bits: row number -25535, shown without its sign.
+  EXPECT_EQ(result.printed, std::vector<std::string>{"FAR" + std::string(13, ' ') + "   B25535..B25535"});
+  EXPECT_TRUE(result.done);
+  EXPECT_EQ(result.file_position, filler.size() + 28 + 2);
+}
+
 TEST(WorksheetScanTest, AWorksheetWithoutNamesIsScannedToItsEnd) {
   ScratchDirectory directory;
   WorksheetWriter sheet;
