@@ -1,0 +1,329 @@
+#include "console/terminal_host.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+
+namespace wks {
+namespace {
+
+/// A tiny terminal: just the sequences the host may send, applied to a grid.
+/// Anything else the host writes is a test failure.
+class VtModel {
+ public:
+  VtModel(int lines, int columns) : lines_(lines), columns_(columns), bottom_(lines) {
+    grid_.assign(lines, std::vector<char32_t>(columns, U' '));
+    normal_.assign(lines, std::vector<bool>(columns, false));
+  }
+
+  void Feed(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size();) at = Step(bytes, at);
+  }
+
+  /// The cell as a code page 437 byte (a blank is 32).
+  int Cell(int line, int column) const {
+    const char32_t c = grid_[line - 1][column - 1];
+    return c == U' ' ? 32 : Cp437ByteFor(c);
+  }
+  bool WrittenInNormalColours(int line, int column) const { return normal_[line - 1][column - 1]; }
+  void Scribble() {
+    for (auto& row : grid_) row.assign(columns_, U'X');
+  }
+
+  int line = 1, column = 1, bells = 0, shape = -1, linux_shape = -1;
+  bool cursor_visible = true, autowrap = true, colours_normal = false, attributes_reset = true;
+  int top_ = 1;
+
+ private:
+  std::size_t Step(std::string_view bytes, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte == 0x1b) return Sequence(bytes, at);
+    if (byte == '\a') {
+      ++bells;
+      return at + 1;
+    }
+    if (byte == '\n') {
+      if (line == bottom_) {
+        grid_.erase(grid_.begin() + top_ - 1);
+        grid_.insert(grid_.begin() + bottom_ - 1, std::vector<char32_t>(columns_, U' '));
+        normal_.erase(normal_.begin() + top_ - 1);
+        normal_.insert(normal_.begin() + bottom_ - 1, std::vector<bool>(columns_, false));
+      } else if (line < lines_) {
+        ++line;
+      }
+      return at + 1;
+    }
+    if (byte < 0x20 || byte == 0x7f) {
+      ADD_FAILURE() << "raw control byte " << int(byte);
+      return at + 1;
+    }
+    std::size_t length = byte < 0x80 ? 1 : byte < 0xe0 ? 2 : byte < 0xf0 ? 3 : 4;
+    char32_t code = length == 1 ? byte : byte & (0x7f >> length);
+    for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(bytes[at + i]) & 0x3f);
+    EXPECT_FALSE(autowrap) << "cells drawn with autowrap on";
+    grid_[line - 1][column - 1] = code;
+    normal_[line - 1][column - 1] = colours_normal;
+    if (column < columns_) ++column;
+    return at + length;
+  }
+
+  std::size_t Sequence(std::string_view bytes, std::size_t at) {
+    EXPECT_LT(at + 1, bytes.size());
+    EXPECT_EQ(bytes[at + 1], '[') << "only CSI sequences are expected";
+    std::size_t end = at + 2;
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3f) ++end;
+    const std::string parameters(bytes.substr(at + 2, end - at - 2));
+    const char final = bytes[end];
+    Apply(parameters, final);
+    return end + 1;
+  }
+
+  static std::vector<int> Numbers(const std::string& text) {
+    std::vector<int> numbers;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+      const std::size_t semicolon = std::min(text.find(';', at), text.size());
+      numbers.push_back(semicolon == at ? 0 : std::stoi(text.substr(at, semicolon - at)));
+      at = semicolon + 1;
+    }
+    return numbers;
+  }
+
+  void Apply(const std::string& parameters, char final) {
+    if (final == 'H') {
+      const std::vector<int> n = Numbers(parameters);
+      line = std::max(1, n[0]);
+      column = n.size() > 1 ? std::max(1, n[1]) : 1;
+      EXPECT_LE(line, lines_);
+      EXPECT_LE(column, columns_);
+    } else if (final == 'J' && parameters == "2") {
+      for (auto& row : grid_) row.assign(columns_, U' ');
+    } else if (final == 'm') {
+      colours_normal = parameters == "0;37;40";
+      attributes_reset = parameters == "0";
+    } else if (final == 'r') {
+      const std::vector<int> n = Numbers(parameters);
+      top_ = parameters.empty() ? 1 : n[0];
+      bottom_ = parameters.empty() ? lines_ : n[1];
+      line = column = 1;
+    } else if ((final == 'h' || final == 'l') && (parameters == "?25" || parameters == "?7")) {
+      (parameters == "?25" ? cursor_visible : autowrap) = final == 'h';
+    } else if (final == 'q' && parameters.size() == 2 && parameters[1] == ' ') {
+      shape = parameters[0] - '0';
+    } else if (final == 'c' && parameters.size() == 2 && parameters[0] == '?') {
+      linux_shape = parameters[1] - '0';
+    } else {
+      ADD_FAILURE() << "unexpected sequence ESC [ " << parameters << ' ' << final;
+    }
+  }
+
+  int lines_, columns_;
+  int bottom_;
+  std::vector<std::vector<char32_t>> grid_;
+  std::vector<std::vector<bool>> normal_;
+};
+
+/// A terminal host writing into a pipe, read back into a VtModel.
+class TerminalHostTest : public ::testing::Test {
+ protected:
+  explicit TerminalHostTest(int width = 80, TerminalTraits traits = {}) : screen_(width), vt_(traits.lines, 80) {
+    EXPECT_EQ(::pipe(fds_), 0);
+    ::fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+    host_ = std::make_unique<TerminalHost>(screen_, fds_[1], signals_, traits);
+    screen_.SetObserver(host_.get());
+  }
+  ~TerminalHostTest() override {
+    host_.reset();
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+
+  /// What the host wrote since the last call, also fed to the VT model.
+  std::string Drain() {
+    std::string bytes;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(fds_[0], buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+    vt_.Feed(bytes);
+    return bytes;
+  }
+
+  void ExpectTerminalShowsModel(int lines = kScreenLines) {
+    for (int line = 1; line <= lines; ++line) {
+      for (int column = 1; column <= screen_.Width(); ++column) {
+        const int cell = screen_.Cell(line, column);
+        ASSERT_EQ(vt_.Cell(line, column), cell == 0 ? 32 : cell) << "line " << line << " column " << column;
+        ASSERT_TRUE(vt_.WrittenInNormalColours(line, column)) << "line " << line << " column " << column;
+      }
+    }
+    if (screen_.CursorVisible()) {
+      EXPECT_TRUE(vt_.cursor_visible);
+      EXPECT_EQ(vt_.line, screen_.CursorLine());
+      EXPECT_EQ(vt_.column, screen_.CursorColumn());
+    } else {
+      EXPECT_FALSE(vt_.cursor_visible);
+    }
+  }
+
+  void Write(std::string_view text) {
+    for (char c : text) screen_.Put(static_cast<std::uint8_t>(c));
+  }
+
+  int fds_[2] = {-1, -1};
+  SignalWatch signals_;
+  Screen screen_;
+  VtModel vt_;
+  std::unique_ptr<TerminalHost> host_;
+};
+
+TEST_F(TerminalHostTest, RandomDrawingAndScrollingAlwaysEndsAsTheModel) {
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 300; ++round) {
+    const int action = static_cast<int>(random() % 10);
+    if (action < 5) {
+      for (int i = static_cast<int>(random() % 120); i > 0; --i) screen_.Put(static_cast<std::uint8_t>(random()));
+    } else if (action < 8) {
+      for (int i = static_cast<int>(random() % 30); i > 0; --i) screen_.NewLine();
+    } else if (action == 8) {
+      screen_.SetCursorVisible(!screen_.CursorVisible());
+      screen_.SetCursorShape(random() % 2 ? CursorShape::Insert : CursorShape::Normal);
+    } else if (random() % 4 == 0) {
+      screen_.Clear();
+    }
+    host_->Flush();
+    Drain();
+    ExpectTerminalShowsModel();
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_F(TerminalHostTest, ControlBytesInTextAreGlyphsNeverSequences) {
+  Write("BUDGET");
+  screen_.NewLine();
+  Write("\x1b[2J\x07\x08\x0d\x0a\x00\x9b");
+  host_->Flush();
+  const std::string bytes = Drain();
+  EXPECT_EQ(vt_.bells, 0);
+  ExpectTerminalShowsModel();
+  EXPECT_EQ(vt_.Cell(1, 1), 'B');
+  EXPECT_EQ(vt_.Cell(2, 1), 0x1b);  // drawn as U+2190
+  EXPECT_NE(bytes.find("\xe2\x86\x90[2J"), std::string::npos);
+}
+
+TEST_F(TerminalHostTest, OnlyChangedCellsAreDrawnAndNothingWhenNothingChanged) {
+  Write(std::string(80 * 20, 'a'));
+  host_->Flush();
+  Drain();
+  host_->Flush();
+  EXPECT_EQ(Drain(), "");
+  screen_.MoveCursor(7, 40);
+  screen_.Put('Z');
+  host_->Flush();
+  const std::string bytes = Drain();
+  EXPECT_LT(bytes.size(), 16u);
+  EXPECT_NE(bytes.find('Z'), std::string::npos);
+  ExpectTerminalShowsModel();
+}
+
+TEST_F(TerminalHostTest, OneScrollMovesTheTerminalsRegionInsteadOfRedrawing) {
+  for (int line = 1; line <= 24; ++line) {
+    screen_.MoveCursor(line, 1);
+    Write(std::string(70, static_cast<char>('A' + line)));
+  }
+  host_->Flush();
+  Drain();
+  screen_.NewLine();
+  Write("new");
+  host_->Flush();
+  const std::string bytes = Drain();
+  EXPECT_NE(bytes.find("\x1b[1;24r"), std::string::npos);
+  EXPECT_LT(bytes.size(), 120u) << "the lines that moved must not be drawn again";
+  ExpectTerminalShowsModel();
+}
+
+TEST_F(TerminalHostTest, OutputBetweenFlushesIsHeldBack) {
+  host_->Flush();
+  Drain();
+  Write("typed");
+  host_->Changed();  // straight after a flush: too soon to draw
+  EXPECT_EQ(Drain(), "");
+  host_->Flush();
+  EXPECT_NE(Drain().find("typed"), std::string::npos);
+}
+
+TEST_F(TerminalHostTest, CursorShapesFollowTheModelAndTheEndGivesTheTerminalBack) {
+  screen_.MoveCursor(3, 36);
+  screen_.SetCursorVisible(true);
+  host_->Flush();
+  Drain();
+  EXPECT_TRUE(vt_.cursor_visible);
+  EXPECT_EQ(vt_.shape, 3);  // underline
+  screen_.SetCursorShape(CursorShape::Insert);
+  host_->Flush();
+  Drain();
+  EXPECT_EQ(vt_.shape, 1);  // block
+  screen_.SetCursorVisible(false);
+  host_->Flush();
+  Drain();
+  EXPECT_FALSE(vt_.cursor_visible);
+
+  screen_.MoveCursor(12, 1);
+  host_->Finish();
+  Drain();
+  EXPECT_TRUE(vt_.cursor_visible);
+  EXPECT_TRUE(vt_.autowrap);
+  EXPECT_TRUE(vt_.attributes_reset);
+  EXPECT_EQ(vt_.shape, 0);
+  EXPECT_EQ(vt_.line, 12);
+  EXPECT_EQ(vt_.column, 1);
+  host_.reset();  // nothing more after the end
+  EXPECT_EQ(Drain(), "");
+}
+
+TEST_F(TerminalHostTest, BellRingsOnce) {
+  host_->Bell();
+  Drain();
+  EXPECT_EQ(vt_.bells, 1);
+}
+
+TEST_F(TerminalHostTest, SuspendGivesTheTerminalBackAndResumeRedrawsAll) {
+  Write("BUDGET");
+  host_->Flush();
+  Drain();
+  host_->Suspend();
+  Drain();
+  EXPECT_TRUE(vt_.cursor_visible);
+  EXPECT_TRUE(vt_.autowrap);
+  vt_.Scribble();  // the shell wrote over the screen meanwhile
+  host_->Resume();
+  Drain();
+  ExpectTerminalShowsModel();
+}
+
+class NarrowLinuxConsoleTest : public TerminalHostTest {
+ protected:
+  NarrowLinuxConsoleTest() : TerminalHostTest(40, TerminalTraits{24, true}) {}
+};
+
+TEST_F(NarrowLinuxConsoleTest, DrawsFortyColumnsAndUsesTheConsolesCursorShapes) {
+  Write(std::string(45, 'w'));
+  screen_.SetCursorVisible(true);
+  host_->Flush();
+  Drain();
+  ExpectTerminalShowsModel(24);
+  EXPECT_EQ(vt_.Cell(1, 41), 32) << "nothing beyond the model's width";
+  EXPECT_EQ(vt_.linux_shape, 2);
+  EXPECT_EQ(vt_.shape, -1) << "DECSCUSR prints a stray q on the Linux console";
+  host_->Finish();
+  Drain();
+  EXPECT_EQ(vt_.linux_shape, 0);
+}
+
+}  // namespace
+}  // namespace wks
