@@ -13,6 +13,7 @@
 
 #include "console/program_signals.h"
 #include "listing/file_name_rules.h"
+#include "listing/host_error_codes.h"
 #include "listing/program_values.h"
 
 namespace wks {
@@ -20,23 +21,6 @@ namespace {
 
 constexpr std::uint8_t kInputPastEnd = 62;
 constexpr std::uint8_t kTooManyFiles = 67;
-constexpr std::uint8_t kDiskNotReady = 71;
-constexpr std::uint8_t kDiskMediaError = 72;
-
-bool IsMissingMedium(int error) {
-#ifdef ENOMEDIUM
-  if (error == ENOMEDIUM) return true;
-#endif
-  return error == ENXIO;
-}
-
-std::uint8_t OpenFailureCode(int error) {
-  if (IsMissingMedium(error)) return kDiskNotReady;
-  if (error == EIO) return kDiskMediaError;
-  return kTooManyFiles;
-}
-
-std::uint8_t ReadFailureCode(int error) { return IsMissingMedium(error) ? kDiskNotReady : kDiskMediaError; }
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -97,13 +81,13 @@ bool WorksheetFile::Open(const std::string& name) {
   std::string entry = name;
   struct stat status {};
   if (::stat(entry.c_str(), &status) != 0) {
-    if (errno != ENOENT) RaiseError(OpenFailureCode(errno));
+    if (errno != ENOENT) RaiseError(ErrorCodeOfOpenFailure(errno));
     std::optional<std::string> other = EntryIgnoringCase(name);
     if (!other) return false;
     entry = std::move(*other);
     if (::stat(entry.c_str(), &status) != 0) {
       if (errno == ENOENT) return false;
-      RaiseError(OpenFailureCode(errno));
+      RaiseError(ErrorCodeOfOpenFailure(errno));
     }
   }
   // Devices and pipes are never opened: opening one may block or act on it.
@@ -112,7 +96,7 @@ bool WorksheetFile::Open(const std::string& name) {
   const int descriptor = ::open(entry.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) {
     if (errno == ENOENT) return false;
-    RaiseError(OpenFailureCode(errno));
+    RaiseError(ErrorCodeOfOpenFailure(errno));
   }
   descriptor_ = descriptor;
   // The entry may have been replaced between the two looks at it.
@@ -130,7 +114,7 @@ void WorksheetFile::Close() {
   if (descriptor_ < 0) return;
   const int result = ::close(std::exchange(descriptor_, -1));
   buffer_filled_ = 0;
-  if (result != 0 && errno != EINTR) RaiseError(ReadFailureCode(errno));
+  if (result != 0 && errno != EINTR) RaiseError(ErrorCodeOfReadFailure(errno));
 }
 
 std::span<const std::uint8_t> WorksheetFile::BufferedFrom(std::uint64_t offset) const {
@@ -146,7 +130,7 @@ std::uint8_t WorksheetFile::Refill(std::uint64_t offset, DisplayHost& host) {
   do {
     count = ::pread(descriptor_, buffer_.get(), buffer_size_, static_cast<off_t>(offset));
   } while (count < 0 && errno == EINTR);
-  if (count < 0) RaiseError(ReadFailureCode(errno));
+  if (count < 0) RaiseError(ErrorCodeOfReadFailure(errno));
   if (count == 0) RaiseError(kInputPastEnd);  // the file was cut short after it was opened
   buffer_start_ = offset;
   buffer_filled_ = static_cast<std::size_t>(count);
