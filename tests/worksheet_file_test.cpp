@@ -176,6 +176,26 @@ TEST_F(WorksheetFileTest, LongFilesAreReadToTheEndThroughAnyBufferSize) {
   }
 }
 
+TEST_F(WorksheetFileTest, TellsTheHostItIsBusyOncePerRefill) {
+  struct BusyCounter : DisplayHost {
+    void Busy() override { ++refills; }
+    int refills = 0;
+  };
+  directory.Write("TEN.WKS", "0123456789");
+  before = directory.Snapshot();
+  TestMachine machine;
+  BusyCounter host;
+  Screen screen(80);
+  Console console(screen, host, machine.clock, machine.keyboard);
+  ErrorService errors(console);
+  ProgramValues values;
+  values.file = WorksheetFile(4);
+  values.file_spec = "TEN";
+  ASSERT_EQ(OpenWorksheet(values, console, errors), OpenOutcome::Opened);
+  while (!values.done) FetchNextByte(values, console, errors);
+  EXPECT_EQ(host.refills, 3);
+}
+
 TEST_F(WorksheetFileTest, AFileCutShortWhileOpenFailsAtTheRead) {
   directory.Write("CUT.WKS", "abcdef");
   Program program;
