@@ -107,7 +107,7 @@ class EditSession {
     switch (code) {
       case kEscape:
         insert_mode_ = false;
-        Clear();
+        EraseLine();
         break;
       case kBreakCode:
         insert_mode_ = false;
@@ -210,7 +210,7 @@ class EditSession {
   }
 
   /// Blanks the whole line on the screen and starts it again, empty.
-  void Clear() {
+  void EraseLine() {
     MoveTo(start_);
     const int cells = CellsBetween(start_, end_);
     for (int i = 0; i < cells; ++i) Write(kBlank);
