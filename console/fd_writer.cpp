@@ -1,5 +1,6 @@
 #include "console/fd_writer.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,11 @@ void FdWriter::Flush() {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
       continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Output shared with a parent that made it non-blocking: wait for room
+      // rather than lose lines.
+      pollfd room{fd_, POLLOUT, 0};
+      ::poll(&room, 1, -1);
     } else if (n < 0 && errno == EPIPE) {
       pending_.clear();
       throw TerminatedBySignal{SIGPIPE};

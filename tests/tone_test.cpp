@@ -115,8 +115,9 @@ TEST(Tone, LimitsRaiseIllegalFunctionCallAndNothingSounds) {
 TEST(Tone, APendingBreakIsTakenAfterTheWaitAndNoToneStarts) {
   TestMachine machine;
   machine.console.Tone(kSilent, 50);
-  machine.keyboard.RequestBreak();
+  machine.keyboard.RequestBreak();  // the break cut the playing tone short
   EXPECT_THROW(machine.console.Tone(kAudible, 4), BreakStopRequest);
+  EXPECT_EQ(machine.clock.Now(), nanoseconds(0));
   EXPECT_EQ(machine.host.bells, 0);
   EXPECT_FALSE(machine.keyboard.TakeBreakRequest());  // taken by the call
 }

@@ -40,6 +40,7 @@ CalendarTime VirtualClock::LocalTime() {
 }
 
 void VirtualClock::WaitUntil(std::chrono::nanoseconds deadline) {
+  if (keyboard_.BreakPending()) return;
   if (break_at_ && *break_at_ <= deadline) {
     now_ = std::max(now_, *break_at_);
     break_at_.reset();

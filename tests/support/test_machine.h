@@ -20,6 +20,7 @@ class ScriptedKeyboard : public Keyboard {
   void Type(std::string_view characters);
   void Press(Key key) { keys_.push_back(key); }
   void RequestBreak() { break_request_ = true; }
+  bool BreakPending() const { return break_request_; }
   std::size_t KeysLeft() const { return keys_.size(); }
 
   bool TakeBreakRequest() override;
@@ -32,7 +33,8 @@ class ScriptedKeyboard : public Keyboard {
 };
 
 /// A clock whose waits take no real time; a break can be scheduled to
-/// arrive at a moment of virtual time.
+/// arrive at a moment of virtual time. Like the real clock, a wait ends at
+/// once while a break request is pending.
 class VirtualClock : public Clock {
  public:
   VirtualClock(ScriptedKeyboard& keyboard, CalendarTime start) : keyboard_(keyboard), start_(start) {}
