@@ -21,13 +21,13 @@ bool Audible(std::int16_t frequency) {
 }  // namespace
 
 void ToneGenerator::Tone(std::int16_t frequency, Single duration) {
-  if (frequency < kLowestFrequency || duration >= kDurationLimit) RaiseError(5);
-  std::int64_t units = static_cast<std::int64_t>(std::floor(static_cast<double>(duration) * 32 + 0.5));
-  if (units > kLongestTone) units = kLongestTone;
-  if (units <= 0) {
+  if (frequency < kLowestFrequency || !(duration < kDurationLimit)) RaiseError(5);  // NaN fails too
+  const double scaled = std::floor(static_cast<double>(duration) * 32 + 0.5);
+  if (scaled <= 0) {
     Stop();
     return;
   }
+  const std::int64_t units = scaled > kLongestTone ? kLongestTone : static_cast<std::int64_t>(scaled);
 
   const bool follows = playing_ && clock_.Now() < end_;
   if (follows) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 
 #include "console/program_signals.h"
 #include "tests/support/test_machine.h"
@@ -71,6 +72,14 @@ TEST(Tone, ANewToneAfterTheLastEndedDoesNotWait) {
   EXPECT_EQ(machine.host.bells, 2);
 }
 
+TEST(Tone, ANegativeDurationSilencesLikeZero) {
+  TestMachine machine;
+  machine.console.Tone(kAudible, 1000);
+  machine.console.Tone(kAudible, -1E+30F);
+  machine.console.Tone(kAudible, 4);
+  EXPECT_EQ(machine.clock.Now(), nanoseconds(0));
+}
+
 TEST(Tone, ZeroDurationSilencesAtOnce) {
   TestMachine machine;
   machine.console.Tone(kAudible, 1000);
@@ -100,7 +109,8 @@ TEST(Tone, LimitsRaiseIllegalFunctionCallAndNothingSounds) {
     Single ticks;
     int code;
   } cases[] = {{36, 1, 5}, {37, 1, 0}, {-800, 1, 5}, {0, 1, 5}, {kAudible, 65536, 5}, {kAudible, 65535.99F, 0},
-               {kAudible, 1E+10F, 5}, {36, 0, 5}};
+               {kAudible, 1E+10F, 5}, {36, 0, 5}, {kAudible, std::numeric_limits<Single>::quiet_NaN(), 5},
+               {kAudible, std::numeric_limits<Single>::infinity(), 5}};
   for (const auto& c : cases) {
     TestMachine machine;
     machine.console.Tone(kAudible, 4);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/error_service.h"
 #include "tests/support/test_machine.h"
 
 namespace wks {
@@ -58,6 +59,51 @@ struct Transcript {
   testing::VirtualClock clock;
   Console console;
 };
+
+TEST(TranscriptHost, AWholeRunShowsEachLineOnceAndTheEndsEmptyLine) {
+  Transcript t;
+  ErrorService errors(t.console);
+  const std::string title = "WKSNAMES";
+  const int status = errors.RunProgram([&] {
+    t.console.ClearScreen();
+    t.console.PrintText(title, Ending::EndLine);
+    t.console.PrintText("", Ending::EndLine);
+    t.console.PrintText("Press Ctrl PrtSc keys to send output to printer....", Ending::StayOnLine);
+    t.console.Tone(32767, 50);
+    t.console.Tone(32767, 1);
+    t.console.ClearScreen();
+    t.console.PrintText(title, Ending::EndLine);
+    t.console.PrintText("Enter LOTUS spreadsheet filespec : ", Ending::StayOnLine);
+    t.console.PrintText("BUDGET", Ending::EndLine);
+    for (int n = 1; n <= 40; ++n) {
+      t.console.PrintField("NAME" + std::to_string(n));
+      t.console.PrintText("   A1..C12", Ending::EndLine);
+    }
+    t.console.PrintText("", Ending::EndLine);
+    t.console.PrintText("", Ending::EndLine);
+    t.console.PrintText("< END OF LIST >", Ending::EndLine);
+  });
+  EXPECT_EQ(status, 0);
+  std::string expected = title + "\n\nPress Ctrl PrtSc keys to send output to printer....\n" + title +
+                         "\nEnter LOTUS spreadsheet filespec : BUDGET\n";
+  for (int n = 1; n <= 40; ++n) {
+    std::string name = "NAME" + std::to_string(n);
+    expected += name + std::string(16 - name.size(), ' ') + "   A1..C12\n";
+  }
+  expected += "\n\n< END OF LIST >\n\n";
+  EXPECT_EQ(t.pipe.Drain(), expected);
+}
+
+TEST(TranscriptHost, AFatalReportEndsWithItsEmptyLines) {
+  Transcript t;
+  ErrorService errors(t.console);
+  const int status = errors.RunProgram([&] {
+    t.console.PrintText("File contains  1234 bytes.", Ending::EndLine);
+    errors.Run(7560, [] { RaiseError(72); });
+  });
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(t.pipe.Drain(), "File contains  1234 bytes.\n\nDisk Media Error in line 7560\n\n");
+}
 
 TEST(TranscriptHost, WritesTheLinesOnTheScreenAtTheEnd) {
   Transcript t;
