@@ -3,7 +3,7 @@
 # fresh temporary directory and checks that the program left it unchanged.
 
 set -uo pipefail
-WKSNAMES=$1
+WKSNAMES=$(realpath "$1")
 failures=0
 TITLE_PATTERN='^List Lotus\(tm\) Range Names {19}[0-9]{2}-[0-9]{2}-[0-9]{4}  [0-9]{2}:[0-9]{2}   WKSNAMES <KVB>$'
 
