@@ -51,7 +51,7 @@ std::unique_ptr<RealDevices> RealDevices::Open(std::string& problem) {
   if (draws_on_terminal) {
     const winsize size = TerminalSize(STDOUT_FILENO);
     if (size.ws_col < kNarrowWidth || size.ws_row < kPrintAreaLines) {
-      problem = "wksnames: the terminal has " + std::to_string(size.ws_col) + " columns and " +
+      problem = "the terminal has " + std::to_string(size.ws_col) + " columns and " +
                 std::to_string(size.ws_row) + " lines; it needs at least 40 columns and 24 lines";
       return nullptr;
     }
