@@ -6,6 +6,8 @@
 # The scan is timed with bench/scan_file: the program's own OpenWorksheet and
 # ScanWorksheet on a console with no terminal, so the figure is the byte
 # source and the scanner alone, without the title pause and the prompt.
+# The whole program fed by a pipe is timed once as well, for comparison: its
+# CPU time holds the dialogue too (the pause itself costs no CPU).
 #
 # usage: bench/scan_1gib.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -13,8 +15,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 size=$((1024 * 1024 * 1024))
 
-cmake --build "$build" --target scan_file make_cells_worksheet >/dev/null 2>&1 ||
-  cmake --build "$build" --target scan_file make_cells_worksheet
+cmake --build "$build" --target scan_file make_cells_worksheet wksnames >/dev/null 2>&1 ||
+  cmake --build "$build" --target scan_file make_cells_worksheet wksnames
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -48,7 +50,14 @@ if ! grep -q 'listed 0 lines, status 0' "$work/out"; then
   exit 1
 fi
 
+read -r program_cpu program_peak < <(cd "$work" && printf 'BIG\n' | measure "$work/program" "$build/wksnames")
+if ! grep -q '< END OF LIST >' "$work/program"; then
+  echo "the program did not list to the end" >&2
+  exit 1
+fi
+
 printf '%-22s %10s %12s\n' "" "CPU s" "peak KiB"
 printf '%-22s %10s %12s\n' "cat FILE > /dev/null" "$cat_cpu" "$cat_peak"
 printf '%-22s %10s %12s\n' "scan" "$scan_cpu" "$scan_peak"
+printf '%-22s %10s %12s\n' "wksnames, piped" "$program_cpu" "$program_peak"
 echo "ratio scan / cat: $(echo "scale=2; $scan_cpu / $cat_cpu" | bc)"

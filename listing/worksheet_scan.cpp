@@ -1,21 +1,35 @@
 #include "listing/worksheet_scan.h"
 
 #include <cstring>
+#include <span>
 
 namespace wks {
 namespace {
 
-/// While the scanner waits for the first header byte, every other byte
-/// leaves it unchanged, so the fetches up to the next 0x0B (or to the last
-/// buffered byte) can be made at once.
+/// The first byte of `bytes` that the header search has to look at itself:
+/// the start of a whole name header, or a 0x0B too near the end to tell, or
+/// else the last byte.
+std::size_t NextByteToScan(std::span<const std::uint8_t> bytes) {
+  const std::uint8_t* const begin = bytes.data();
+  const std::uint8_t* const end = begin + bytes.size();
+  for (const std::uint8_t* at = begin;; ++at) {
+    at = static_cast<const std::uint8_t*>(std::memchr(at, kNameRecordHeader[0], static_cast<std::size_t>(end - at)));
+    if (at == nullptr) return bytes.size() - 1;
+    if (end - at < 4 || std::memcmp(at, kNameRecordHeader.data(), 4) == 0) return static_cast<std::size_t>(at - begin);
+  }
+}
+
+/// While the scanner searches (ScanState 0), the bytes before the next
+/// whole header only move it among states 0 to 3 and print nothing; a byte
+/// that breaks a partial match acts as from state 0, and the header holds a
+/// single 0x0B. So the fetches up to the byte `NextByteToScan` picks can be
+/// made at once, leaving the scanner in state 0 before that byte.
 void SkipToHeaderStart(ProgramValues& values) {
   const auto buffered = values.file.BufferedFrom(values.file_position - 1);
-  if (buffered.empty() || buffered[0] == kNameRecordHeader[0]) return;
-  const void* found = std::memchr(buffered.data(), kNameRecordHeader[0], buffered.size());
-  const std::size_t last = found != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - buffered.data())
-                                            : buffered.size() - 1;
-  values.file_position += last;
-  values.current_byte.assign(1, static_cast<char>(buffered[last]));
+  if (buffered.empty()) return;
+  const std::size_t next = NextByteToScan(buffered);
+  values.file_position += next;
+  values.current_byte.assign(1, static_cast<char>(buffered[next]));
 }
 
 }  // namespace
