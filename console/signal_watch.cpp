@@ -139,7 +139,18 @@ void SignalWatch::Service() {
   }
   if (g_suspend_request != 0) {
     g_suspend_request = 0;
-    for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) (*it)->Suspend();
+    {
+      // When the program is not the shell's own child (run from a script),
+      // the shell may already have taken the terminal back: giving back the
+      // settings must not stop the process half-way through (SIGTTOU).
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      struct sigaction previous {};
+      sigaction(SIGTTOU, &ignore, &previous);
+      for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) (*it)->Suspend();
+      sigaction(SIGTTOU, &previous, nullptr);
+    }
     struct sigaction stop {};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
