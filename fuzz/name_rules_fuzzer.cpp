@@ -7,13 +7,13 @@
 #include "listing/file_name_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string spec(reinterpret_cast<const char*>(data), size);
-  const bool had_dot = spec.find('.') != std::string::npos;
-  const std::size_t typed_size = spec.size();
-  wks::AppendDefaultExtension(spec);
-  if (spec.size() != typed_size + (had_dot ? 0 : 4)) std::abort();
+  std::string typed(reinterpret_cast<const char*>(data), size);
+  const bool had_dot = typed.find('.') != std::string::npos;
+  const std::size_t typed_size = typed.size();
+  wks::AppendDefaultExtension(typed);
+  if (typed.size() != typed_size + (had_dot ? 0 : 4)) std::abort();
 
-  const wks::FileNameOutcome outcome = wks::ResolveFileName(spec);
+  const wks::FileNameOutcome outcome = wks::ResolveFileName(typed);
   if (outcome.error_code == 0) {
     const std::string& name = outcome.disk_name;
     if (outcome.device != wks::DeviceName::None || outcome.error_line != 0) std::abort();

@@ -25,7 +25,7 @@ struct FileNameOutcome {
 /// Appends ".WKS" when the text holds no dot at all.
 void AppendDefaultExtension(std::string& file_spec);
 
-/// Applies the drive, device and 8.3 name rules to a file spec whose default
+/// Applies the drive, device and 8.3 name rules to a typed file name whose default
 /// extension has already been added. Touches nothing outside.
 FileNameOutcome ResolveFileName(std::string_view file_spec);
 

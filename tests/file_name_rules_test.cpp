@@ -13,24 +13,24 @@ TEST(FileNameRulesTest, DefaultExtensionOnlyWithoutAnyDot) {
       {"A.B:X", "A.B:X"},       {"KYBD:", "KYBD:.WKS"}, {"x.wk1", "x.wk1"},
   };
   for (const auto& [typed, expected] : cases) {
-    std::string spec = typed;
-    AppendDefaultExtension(spec);
-    EXPECT_EQ(spec, expected);
+    std::string name = typed;
+    AppendDefaultExtension(name);
+    EXPECT_EQ(name, expected);
   }
 }
 
 struct Case {
-  std::string spec;  // with the default extension already added
+  std::string name;  // with the default extension already added
   std::string disk_name;
   int code = 0;
   int line = 0;
 };
 
 void ExpectOutcome(const Case& c) {
-  const FileNameOutcome outcome = ResolveFileName(c.spec);
-  EXPECT_EQ(outcome.disk_name, c.disk_name) << c.spec;
-  EXPECT_EQ(static_cast<int>(outcome.error_code), c.code) << c.spec;
-  EXPECT_EQ(outcome.error_line, c.line) << c.spec;
+  const FileNameOutcome outcome = ResolveFileName(c.name);
+  EXPECT_EQ(outcome.disk_name, c.disk_name) << c.name;
+  EXPECT_EQ(static_cast<int>(outcome.error_code), c.code) << c.name;
+  EXPECT_EQ(outcome.error_line, c.line) << c.name;
 }
 
 TEST(FileNameRulesTest, NamesAndExtensionsFillElevenPlaces) {

@@ -85,10 +85,10 @@ TEST_F(WorksheetFileTest, OpensNonEmptyFilesByTheirRuledName) {
       {"case.wks", "case.wks", 6},     {"CASE.WKS", "CASE.WKS", 1},     {"Case", "Case.WKS", 1},
       {"A B", "A B.WKS", 7},           {"BUDGETXYZ12", "BUDGETXYZ12.WKS", 0},
   };
-  for (const auto& [typed, spec, size] : cases) {
+  for (const auto& [typed, lengthened, size] : cases) {
     Program program;
     const auto outcome = program.Open(typed);
-    EXPECT_EQ(program.values.file_spec, spec);
+    EXPECT_EQ(program.values.file_spec, lengthened);
     if (size == 0) {
       EXPECT_EQ(outcome, OpenOutcome::NotFound) << typed;  // BUDGETXY.Z12 does not exist
       continue;
