@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Lists a worksheet of 100,000 range names twice in one run: drawn in an
+# 80x25 tmux pane by the terminal host, and written as a transcript to a
+# file. Prints the CPU time (user + system) of the wksnames process in each,
+# and their ratio; the terminal should cost at most twice the transcript.
+#
+# usage: bench/tmux_listing.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "${1:-$root/build}")
+names=100000
+cmake --build "$build" --target wksnames >/dev/null
+
+work=$(mktemp -d)
+server="wksnames-bench-$$"
+tm() { tmux -L "$server" -f /dev/null "$@"; }
+trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+# BIG.WKS: a BOF record, the names in one run, an EOF record.
+perl -e '
+  print pack("v v v", 0, 2, 0x0404);
+  for my $i (0 .. $ARGV[0] - 1) {
+    print pack("v v a16 v4", 0x0B, 0x18, sprintf("N%06d", $i), $i % 256, $i % 8192, ($i + 3) % 256, ($i + 9) % 8192);
+  }
+  print pack("v v", 1, 0);' "$names" >"$work/BIG.WKS"
+echo "worksheet: $names names, $(stat -c %s "$work/BIG.WKS") bytes"
+
+cpu_of() { awk '{ printf "%.2f", $1 + $2 }' "$1"; }
+
+# The transcript: the answer on a pipe, the output to a file.
+(cd "$work" && printf 'BIG\n' | /usr/bin/time -f '%U %S' -o "$work/time.transcript" "$build/wksnames" >"$work/out.txt")
+grep -q '< END OF LIST >' "$work/out.txt" || { echo "the transcript run did not finish"; exit 1; }
+
+# The terminal: a detached 80x25 pane, the answer typed at the prompt.
+printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
+tm -f "$work/tmux.conf" new-session -d -s bench -x 80 -y 25 \
+  "cd '$work' && /usr/bin/time -f '%U %S' -o time.tmp '$build/wksnames'; mv time.tmp time.terminal; sleep 600"
+deadline=$((SECONDS + 30))
+until tm capture-pane -p -t bench | grep -q '^Enter LOTUS'; do
+  ((SECONDS < deadline)) || { echo "no prompt in the pane"; exit 1; }
+  sleep 0.05
+done
+started=$(date +%s.%N)
+tm send-keys -t bench -l BIG
+tm send-keys -t bench Enter
+deadline=$((SECONDS + 300))
+until [[ -s $work/time.terminal ]]; do
+  ((SECONDS < deadline)) || { echo "the pane run did not finish"; exit 1; }
+  sleep 0.05
+done
+ended=$(date +%s.%N)
+tm capture-pane -p -t bench | grep -q '< END OF LIST >' || { echo "the pane run did not list to the end"; exit 1; }
+
+transcript=$(cpu_of "$work/time.transcript")
+terminal=$(cpu_of "$work/time.terminal")
+echo "transcript host: ${transcript} s CPU"
+echo "terminal host:   ${terminal} s CPU (the listing took $(awk "BEGIN { printf \"%.2f\", $ended - $started }") s in the pane)"
+# CPU times are counted in hundredths: a transcript of 0.00 s counts as 0.01 s.
+awk -v a="$terminal" -v b="$transcript" 'BEGIN { if (b < 0.01) b = 0.01; printf "ratio: %.2f (target <= 2)\n", a / b }'
