@@ -14,7 +14,8 @@ cmake --build "$build" --target wksnames >/dev/null
 
 work=$(mktemp -d)
 server="wksnames-bench-$$"
-tm() { tmux -L "$server" -f /dev/null "$@"; }
+tm() { tmux -L "$server" -f "$work/tmux.conf" "$@"; }
+printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
 trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 # BIG.WKS: a BOF record, the names in one run, an EOF record.
@@ -37,11 +38,10 @@ run_transcript() {
 }
 
 # The terminal: a detached 80x25 pane, the answer typed at the prompt.
-printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
 run_terminal() {
   rm -f "$work/time.terminal"
   tm kill-server 2>/dev/null || true
-  tm -f "$work/tmux.conf" new-session -d -s bench -x 80 -y 25 \
+  tm new-session -d -s bench -x 80 -y 25 \
     "cd '$work' && /usr/bin/time -f '%U %S' -o time.tmp '$build/wksnames'; mv time.tmp time.terminal; sleep 600"
   local deadline=$((SECONDS + 30))
   until tm capture-pane -p -t bench | grep -q '^Enter LOTUS'; do

@@ -62,4 +62,14 @@ screen_line 1 | grep -qE "$TITLE" || fail "the screen was cleared: line 1 is [$(
 screen_text | grep -qx 'AFTER              B2\.\.B2' || fail "the name after it is missing"
 end_case
 
+for size in "39 25" "80 23"; do
+  read -r width height <<<"$size"
+  start_case "a ${width}x${height} terminal is too small" "$width" "$height" tmux-256color
+  wait_end 1
+  tm capture-pane -p -J -t app | grep -qx "wksnames: the terminal has $width columns and $height lines; it needs at least 40 columns and 24 lines" ||
+    fail "no one-line message on a terminal too small"
+  screen_text | grep -q 'List Lotus' && fail "the program started on a terminal too small"
+  end_case
+done
+
 finish

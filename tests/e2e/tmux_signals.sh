@@ -57,6 +57,17 @@ wait_end 0
 expect_line 3 "Enter LOTUS spreadsheet filespec : BUDGET"
 end_case
 
+start_case "resize at the prompt" 80 25 tmux-256color
+wait_prompt
+tm send-keys -t app -l BUD
+wait_cursor "39 3 1"
+tm resize-window -t app -x 100 -y 30
+wait_for '^Enter LOTUS spreadsheet filespec : BUD$' && wait_cursor "39 3 1"
+type_answer GET
+wait_for '< END OF LIST >'
+wait_end 0
+end_case
+
 for signal in TERM HUP QUIT; do
   start_case "SIG$signal at the prompt" 80 25 tmux-256color
   wait_prompt
