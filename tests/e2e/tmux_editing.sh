@@ -15,29 +15,34 @@ step() {
   wait_for "^$(printf '%s' "$PROMPT$text" | sed 's/ *$//; s/[][\.*^$()|+?{}]/\\&/g')\$" && wait_cursor "$column 3 1"
 }
 
-start_case "editing keys" 80 25 tmux-256color
-wait_prompt
-step "ABCDEF" 42 -l ABCDEF
-step "ABCDEF" 40 Left Left
-step "ABCDXF" 41 -l X                 # insert off: X replaces E
-step "ABCDXF" 40 Left
-step "ABCDXF" 40 IC                   # insert on
-step "ABCDYXF" 41 -l Y                # Y goes in before X
-step "ABCDYXF" 41 Home                # refused: nothing moves
-step "ABCDYXF" 41 Up F1 C-Right C-Left
-step "ABCDYXF" 43 End
-step "ABCDYX" 42 BSpace
-step "ABCDYX" 39 Left Left Left
-step "ABCYX" 39 DC                    # delete: the rest moves left, the cursor stays
-step "ABC" 39 C-End                   # cut from the cursor to the end
-step "ABC☺" 40 C-NPage                # Ctrl+PageDown enters the character 1
-step "" 36 Escape                     # Esc blanks the input and starts again
-step "" 36 Right                      # nothing to move over
-type_answer BUDGET
-wait_for '< END OF LIST >'
-wait_end 0
-expect_line 3 "${PROMPT}BUDGET"
-end_case
+for term in tmux-256color screen; do
+  start_case "editing keys, $term" 80 25 "$term"
+  wait_prompt
+  step "ABCDEF" 42 -l ABCDEF
+  step "ABCDEF" 40 Left Left
+  step "ABCDXF" 41 -l X                 # insert off: X replaces E
+  step "ABCDXF" 40 Left
+  step "ABCDXF" 40 IC                   # insert on
+  step "ABCDYXF" 41 -l Y                # Y goes in before X
+  tm send-keys -t app Home Up F1 C-Right C-Left C-Home   # all refused
+  step "ABCDYZXF" 42 -l Z               # nothing moved, and insert is still on
+  step "ABCDYZXF" 44 End
+  step "ABCDYZX" 43 BSpace
+  step "ABCDYZX" 40 Left Left Left
+  step "ABCDZX" 40 DC                   # delete: the rest moves left, the cursor stays
+  step "ABCD" 40 C-End                  # cut from the cursor to the end
+  step "ABCD☺" 41 C-NPage               # Ctrl+PageDown enters the character 1
+  step "" 36 Escape                     # Esc blanks the input and starts again
+  step "Q" 37 -l Q
+  step "Q" 36 Left
+  step "Q" 37 Right
+  step "" 36 Escape
+  type_answer BUDGET
+  wait_for '< END OF LIST >'
+  wait_end 0
+  expect_line 3 "${PROMPT}BUDGET"
+  end_case
+done
 
 start_case "typing across the right edge" 80 25 tmux-256color
 wait_prompt
