@@ -145,12 +145,10 @@ void TerminalHost::DrawCursor() {
 
 void TerminalHost::Flush() {
   if (!taken_over_) return;
+  // After 24 scrolls or more every line of the print area is new, and
+  // drawing them is all it takes.
   const std::uint64_t scrolls = screen_.ScrollCount() - drawn_scrolls_;
-  if (scrolls >= static_cast<std::uint64_t>(kPrintAreaLines)) {
-    // Every line of the print area is new: drawing them is all it takes.
-  } else if (scrolls > 0) {
-    DrawScroll(scrolls);
-  }
+  if (scrolls > 0 && scrolls < static_cast<std::uint64_t>(kPrintAreaLines)) DrawScroll(scrolls);
   drawn_scrolls_ = screen_.ScrollCount();
   const int lines = terminal_.lines < kScreenLines ? terminal_.lines : kScreenLines;
   for (int line = 1; line <= lines; ++line) DrawRow(line);
