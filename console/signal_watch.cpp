@@ -20,10 +20,11 @@ namespace {
 volatile std::sig_atomic_t g_break_request = 0;
 volatile std::sig_atomic_t g_suspend_request = 0;
 volatile std::sig_atomic_t g_resize_request = 0;
+volatile std::sig_atomic_t g_continue_request = 0;
 volatile std::sig_atomic_t g_terminate_signal = 0;
 volatile std::sig_atomic_t g_wake_write_fd = -1;
 
-constexpr std::array kWatchedSignals = {SIGINT, SIGTSTP, SIGWINCH, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array kWatchedSignals = {SIGINT, SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP, SIGQUIT};
 
 void Wake() {
   const int fd = g_wake_write_fd;
@@ -40,6 +41,7 @@ extern "C" void RecordSignal(int signal) {
     case SIGINT: g_break_request = 1; break;
     case SIGTSTP: g_suspend_request = 1; break;
     case SIGWINCH: g_resize_request = 1; break;
+    case SIGCONT: g_continue_request = 1; break;
     default: g_terminate_signal = signal; break;
   }
   Wake();
@@ -74,6 +76,7 @@ SignalWatch::SignalWatch() {
   g_break_request = 0;
   g_suspend_request = 0;
   g_resize_request = 0;
+  g_continue_request = 0;
   g_terminate_signal = 0;
 
   struct sigaction action {};
@@ -158,6 +161,15 @@ void SignalWatch::Service() {
     sigaction(SIGTSTP, &stop, &ours);
     std::raise(SIGTSTP);  // the process stops here until continued
     sigaction(SIGTSTP, &ours, nullptr);
+    g_continue_request = 0;
+    for (SignalListener* listener : listeners_) listener->Resume();
+  }
+  if (g_continue_request != 0) {
+    // Stopped and continued by someone else (SIGSTOP, a job-control stop
+    // for terminal access): the shell may have changed the terminal
+    // meanwhile, so it is given back and taken again, and redrawn.
+    g_continue_request = 0;
+    for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) (*it)->Suspend();
     for (SignalListener* listener : listeners_) listener->Resume();
   }
   if (g_resize_request != 0) {

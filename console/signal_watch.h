@@ -21,8 +21,8 @@ class SignalListener {
 };
 
 /// Owns the process's signal handling while the program runs: SIGINT is the
-/// break request; SIGTSTP, SIGWINCH, SIGTERM, SIGHUP and SIGQUIT are acted on
-/// by `Service`; SIGPIPE is ignored so that a closed output is an error
+/// break request; SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP and SIGQUIT are
+/// acted on by `Service`; SIGPIPE is ignored so that a closed output is an error
 /// result. The handlers only record the signal and wake `Wait`. The previous
 /// dispositions are restored on destruction.
 class SignalWatch {
@@ -43,7 +43,8 @@ class SignalWatch {
   WaitResult Wait(int fd, std::optional<std::chrono::nanoseconds> deadline);
 
   /// Acts on recorded signals: stops the process for Ctrl-Z around the
-  /// listeners' Suspend and Resume, tells them of a resize, and throws
+  /// listeners' Suspend and Resume (and runs both after a stop from
+  /// elsewhere), tells them of a resize, and throws
   /// `TerminatedBySignal` for a terminating signal.
   void Service();
 
