@@ -57,7 +57,7 @@ TEST(RawMode, KeepsSignalKeysAndGivesBackTheSettingsFound) {
     EXPECT_EQ(inside.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
     EXPECT_NE(inside.c_lflag & ISIG, 0u) << "Ctrl-C must still raise SIGINT";
     EXPECT_EQ(inside.c_iflag & (ICRNL | IXON), 0u);
-    EXPECT_EQ(inside.c_oflag & OPOST, 0u);
+    EXPECT_EQ(inside.c_oflag, before.c_oflag) << "output is left as it was";
     raw.Suspend();
     EXPECT_TRUE(SameSettings(terminal.Settings(), before)) << "while stopped";
     raw.Resume();
