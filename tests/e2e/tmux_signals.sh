@@ -68,6 +68,19 @@ wait_for '< END OF LIST >'
 wait_end 0
 end_case
 
+start_case "stopped and continued from outside at the prompt" 80 25 tmux-256color
+wait_prompt
+tm send-keys -t app -l BUD
+wait_cursor "39 3 1"
+program_pid=$(pgrep -P "$(tm display -p -t app '#{pane_pid}')")
+kill -STOP "$program_pid"
+kill -CONT "$program_pid"
+type_answer GET
+wait_for '< END OF LIST >'
+wait_end 0
+expect_line 3 "Enter LOTUS spreadsheet filespec : BUDGET"
+end_case
+
 for signal in TERM HUP QUIT; do
   start_case "SIG$signal at the prompt" 80 25 tmux-256color
   wait_prompt
