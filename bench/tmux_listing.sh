@@ -13,10 +13,9 @@ names=100000
 cmake --build "$build" --target wksnames >/dev/null
 
 work=$(mktemp -d)
-server="wksnames-bench-$$"
 tm() { tmux -L "$server" -f "$work/tmux.conf" "$@"; }
 printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
-trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'for r in 1 2 3; do tmux -L "wksnames-bench-$$-$r" kill-server 2>/dev/null; done; rm -rf "$work"' EXIT
 
 # BIG.WKS: a BOF record, the names in one run, an EOF record.
 perl -e '
@@ -38,9 +37,11 @@ run_transcript() {
 }
 
 # The terminal: a detached 80x25 pane, the answer typed at the prompt.
+# Each run gets a server of its own: one started on the socket of a server
+# still shutting down would die with it.
 run_terminal() {
+  server="wksnames-bench-$$-$1"
   rm -f "$work/time.terminal"
-  tm kill-server 2>/dev/null || true
   tm new-session -d -s bench -x 80 -y 25 \
     "cd '$work' && /usr/bin/time -f '%U %S' -o time.tmp '$build/wksnames'; mv time.tmp time.terminal; sleep 600"
   local deadline=$((SECONDS + 30))
@@ -56,14 +57,17 @@ run_terminal() {
     sleep 0.05
   done
   tm capture-pane -p -t bench | grep -q '< END OF LIST >' || { echo "the pane run did not list to the end"; exit 1; }
+  tm kill-server
   cpu_of "$work/time.terminal"
 }
 
 # Side by side, three times each in turn; the least CPU time of each counts.
 transcript=999 terminal=999
-for _ in 1 2 3; do
-  transcript=$(least "$transcript" "$(run_transcript)")
-  terminal=$(least "$terminal" "$(run_terminal)")
+for round in 1 2 3; do
+  cpu=$(run_transcript) || { echo "$cpu"; exit 1; }
+  transcript=$(least "$transcript" "$cpu")
+  cpu=$(run_terminal "$round") || { echo "$cpu"; exit 1; }
+  terminal=$(least "$terminal" "$cpu")
 done
 echo "transcript host: ${transcript} s CPU"
 echo "terminal host:   ${terminal} s CPU"

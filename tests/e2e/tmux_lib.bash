@@ -10,8 +10,12 @@ failures=0
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
 
 work=$(mktemp -d)
-server="wksnames-e2e-$$"
 config="$work/tmux.conf"
+# Each case gets a server of its own: a new one started on the socket of one
+# still shutting down would die with it.
+cases=0
+server="wksnames-e2e-$$-0"
+new_server() { cases=$((cases + 1)); server="wksnames-e2e-$$-$cases"; }
 trap 'tmux -L "$server" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 tm() { tmux -L "$server" -f "$config" "$@"; }
@@ -44,7 +48,7 @@ fail() {
 start_case() {
   case_name=$1 case_failed=0
   local width=$2 height=$3 term=$4
-  tm kill-server 2>/dev/null
+  new_server
   printf 'set -g default-terminal "%s"\nset -g status off\nset -g remain-on-exit on\n' "$term" >"$config"
   rm -f "$work"/status "$work"/stty.*
   cat >"$work/run.sh" <<SCRIPT
@@ -63,7 +67,7 @@ SCRIPT
 # shell in $work, for job control.
 start_shell_case() {
   case_name=$1 case_failed=0
-  tm kill-server 2>/dev/null
+  new_server
   printf 'set -g default-terminal "%s"\nset -g status off\n' "$4" >"$config"
   rm -f "$work"/status "$work"/stty.*
   tm new-session -d -s app -x "$2" -y "$3" -c "$work" "env PS1='$ ' bash --norc --noprofile -i"
