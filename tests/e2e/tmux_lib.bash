@@ -20,17 +20,7 @@ trap 'tmux -L "$server" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 tm() { tmux -L "$server" -f "$config" "$@"; }
 
-# le16 N: the two bytes of N, little-endian, as printf escapes.
-le16() { printf '\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)); }
-# name_record NAME START_COLUMN START_ROW END_COLUMN END_ROW: a range-name record.
-name_record() {
-  local name=$1 i
-  printf '\x0b\x00\x18\x00%s' "$name"
-  for ((i = ${#name}; i < 16; i++)); do printf '\x00'; done
-  printf "$(le16 "$2")$(le16 "$3")$(le16 "$4")$(le16 "$5")"
-}
-worksheet_start() { printf '\x00\x00\x02\x00\x04\x04'; }
-worksheet_end() { printf '\x01\x00\x00\x00'; }
+source "$(dirname "${BASH_SOURCE[0]}")/worksheet_bytes.bash"
 
 # The worksheet most tests answer with: BUDGET.WKS with two names.
 { worksheet_start; name_record BUDGET 0 0 2 11; name_record TOTALS 3 4 5 20; worksheet_end; } >"$work/BUDGET.WKS"
