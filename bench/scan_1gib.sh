@@ -12,7 +12,7 @@
 # usage: bench/scan_1gib.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(realpath "${1:-$root/build}")
 size=$((1024 * 1024 * 1024))
 
 cmake --build "$build" --target scan_file make_cells_worksheet wksnames >/dev/null 2>&1 ||
