@@ -15,7 +15,7 @@ cmake --build "$build" --target wksnames >/dev/null
 work=$(mktemp -d)
 tm() { tmux -L "$server" -f "$work/tmux.conf" "$@"; }
 printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
-trap 'for r in 1 2 3; do tmux -L "wksnames-bench-$$-$r" kill-server 2>/dev/null; done; rm -rf "$work"' EXIT
+trap 'for r in 1 2 3; do tmux -L "wksnames-bench-$$-$r" kill-server 2>/dev/null || true; done; rm -rf "$work"' EXIT
 
 # BIG.WKS: a BOF record, the names in one run, an EOF record.
 perl -e '
