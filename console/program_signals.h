@@ -24,10 +24,6 @@ struct ProgramEnd {
 /// Stops the program with "*Break*".
 [[noreturn]] inline void BreakStop() { throw BreakStopRequest{}; }
 
-}  // namespace wks
-
-namespace wks {
-
 /// Thrown when the process must end from outside the program: a terminating
 /// signal, or standard output closed under it. `main` ends with 128 + signal
 /// once every resource has been given back.

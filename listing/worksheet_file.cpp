@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::uint8_t kInputPastEnd = 62;
 constexpr std::uint8_t kTooManyFiles = 67;
+constexpr std::uint16_t kOpenLine = 6080;
+constexpr std::uint16_t kRecordLine = 6090;
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -141,14 +143,14 @@ OpenOutcome OpenWorksheet(ProgramValues& values, Console& console, ErrorService&
   errors.Run(6070, [&] { AppendDefaultExtension(values.file_spec); });
   FileNameOutcome name;
   bool exists = false;
-  errors.Run(6080, [&] {
+  errors.Run(kOpenLine, [&] {
     name = ResolveFileName(values.file_spec);
-    if (name.error_code != 0 && name.error_line == 6080) RaiseError(name.error_code);
+    if (name.error_code != 0 && name.error_line == kOpenLine) RaiseError(name.error_code);
     if (name.error_code == 0) exists = values.file.Open(name.disk_name);
   });
   // The screen device is the one name that gets this far only to be refused
   // the one-byte record here.
-  errors.Run(6090, [&] {
+  errors.Run(kRecordLine, [&] {
     if (name.error_code != 0) RaiseError(name.error_code);
   });
   if (exists) values.file_size = values.file.Size();
