@@ -3,9 +3,9 @@
 # `cat FILE > /dev/null`, both from the page cache, and prints their CPU
 # times, the ratio and the peak memory of each.
 #
-# The scan is timed with bench/scan_file: the program's own OpenWorksheet and
-# ScanWorksheet on a console with no terminal, so the figure is the byte
-# source and the scanner alone, without the title pause and the prompt.
+# The scan is timed with bench/scan_file: the byte source and the byte scan
+# of the worksheet library, as the listing runs them, without the title
+# pause and the prompt.
 # The whole program fed by a pipe is timed once as well, for comparison: its
 # CPU time holds the dialogue too (the pause itself costs no CPU).
 #
@@ -45,7 +45,7 @@ for _ in 1 2 3; do
   (($(echo "$cpu < $scan_cpu" | bc))) && scan_cpu=$cpu
 done
 echo "scan: $(cat "$work/out")"
-if ! grep -q 'listed 0 lines, status 0' "$work/out"; then
+if ! grep -q 'names 0$' "$work/out"; then
   echo "the scan did not run cleanly to the end" >&2
   exit 1
 fi

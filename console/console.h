@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/clock.h"
-#include "console/display_host.h"
-#include "console/keyboard.h"
+#include "screen/clock.h"
+#include "screen/display_host.h"
+#include "screen/keyboard.h"
 #include "console/number_text.h"
-#include "console/screen.h"
+#include "screen/screen.h"
 #include "console/tone.h"
 
 namespace wks {

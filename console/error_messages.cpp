@@ -2,42 +2,42 @@
 
 namespace wks {
 
-std::string_view ErrorMessage(int code) {
+std::string_view ErrorMessage(ErrorCode code) {
   switch (code) {
-    case 2: return "Syntax error";
-    case 3: return "RETURN without GOSUB";
-    case 4: return "Out of DATA";
-    case 5: return "Illegal function call";
-    case 6: return "Overflow";
-    case 7: return "Out of memory";
-    case 9: return "Subscript out of range";
-    case 11: return "Division by zero";
-    case 13: return "Type mismatch";
-    case 14: return "Out of string space";
-    case 16: return "String formula too complex";
-    case 19: return "No RESUME";
-    case 20: return "RESUME without error";
-    case 24: return "Device Timeout";
-    case 25: return "Device Fault";
-    case 27: return "Out of Paper";
-    case 50: return "FIELD overflow";
-    case 51: return "Internal error";
-    case 52: return "Bad file number";
-    case 53: return "File not found";
-    case 54: return "Bad file mode";
-    case 55: return "File already open";
-    case 57: return "Device I/O Error";
-    case 58: return "File already exists";
-    case 61: return "Disk full";
-    case 62: return "Input past end";
-    case 63: return "Bad record number";
-    case 64: return "Bad file name";
-    case 67: return "Too many files";
-    case 68: return "Device Unavailable";
-    case 69: return "Communication buffer overflow";
-    case 70: return "Disk Write Protect";
-    case 71: return "Disk not Ready";
-    case 72: return "Disk Media Error";
+    case ErrorCode::SyntaxError: return "Syntax error";
+    case ErrorCode::ReturnWithoutGosub: return "RETURN without GOSUB";
+    case ErrorCode::OutOfData: return "Out of DATA";
+    case ErrorCode::IllegalFunctionCall: return "Illegal function call";
+    case ErrorCode::Overflow: return "Overflow";
+    case ErrorCode::OutOfMemory: return "Out of memory";
+    case ErrorCode::SubscriptOutOfRange: return "Subscript out of range";
+    case ErrorCode::DivisionByZero: return "Division by zero";
+    case ErrorCode::TypeMismatch: return "Type mismatch";
+    case ErrorCode::OutOfStringSpace: return "Out of string space";
+    case ErrorCode::StringFormulaTooComplex: return "String formula too complex";
+    case ErrorCode::NoResume: return "No RESUME";
+    case ErrorCode::ResumeWithoutError: return "RESUME without error";
+    case ErrorCode::DeviceTimeout: return "Device Timeout";
+    case ErrorCode::DeviceFault: return "Device Fault";
+    case ErrorCode::OutOfPaper: return "Out of Paper";
+    case ErrorCode::FieldOverflow: return "FIELD overflow";
+    case ErrorCode::InternalError: return "Internal error";
+    case ErrorCode::BadFileNumber: return "Bad file number";
+    case ErrorCode::FileNotFound: return "File not found";
+    case ErrorCode::BadFileMode: return "Bad file mode";
+    case ErrorCode::FileAlreadyOpen: return "File already open";
+    case ErrorCode::DeviceIoError: return "Device I/O Error";
+    case ErrorCode::FileAlreadyExists: return "File already exists";
+    case ErrorCode::DiskFull: return "Disk full";
+    case ErrorCode::InputPastEnd: return "Input past end";
+    case ErrorCode::BadRecordNumber: return "Bad record number";
+    case ErrorCode::BadFileName: return "Bad file name";
+    case ErrorCode::TooManyFiles: return "Too many files";
+    case ErrorCode::DeviceUnavailable: return "Device Unavailable";
+    case ErrorCode::CommunicationBufferOverflow: return "Communication buffer overflow";
+    case ErrorCode::DiskWriteProtect: return "Disk Write Protect";
+    case ErrorCode::DiskNotReady: return "Disk not Ready";
+    case ErrorCode::DiskMediaError: return "Disk Media Error";
     default: return "Unprintable error";
   }
 }

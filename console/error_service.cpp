@@ -7,14 +7,12 @@
 namespace wks {
 
 namespace {
-constexpr std::uint8_t kNoResume = 19;
-constexpr std::uint8_t kResumeWithoutError = 20;
 constexpr int kNormalEnd = 0;
 constexpr int kStopped = 3;
 constexpr int kStoppedWithoutLine = 4;
 }  // namespace
 
-void ErrorService::EnterTrapOrStop(std::uint8_t code, std::uint16_t line) {
+void ErrorService::EnterTrapOrStop(wks::ErrorCode code, std::uint16_t line) {
   if (!trap_ || in_trap_) FatalReport(code, line);
   error_code_ = code;
   error_line_ = line;
@@ -26,22 +24,22 @@ void ErrorService::EnterTrapOrStop(std::uint8_t code, std::uint16_t line) {
     return;
   }
   // A trap that neither ends the program nor resumes has failed.
-  FatalReport(kNoResume, line);
+  FatalReport(ErrorCode::NoResume, line);
 }
 
 void ErrorService::DisarmErrorTrap() {
   trap_ = nullptr;
-  if (in_trap_) FatalReport(static_cast<std::uint8_t>(error_code_), error_line_);
+  if (in_trap_) FatalReport(error_code_, error_line_);
 }
 
 void ErrorService::ResumeFailedStep() {
-  if (!in_trap_) RaiseError(kResumeWithoutError);
+  if (!in_trap_) RaiseError(ErrorCode::ResumeWithoutError);
   in_trap_ = false;
   throw ResumeFailedSignal{};
 }
 
 void ErrorService::ResumeAt(std::uint16_t line) {
-  if (!in_trap_) RaiseError(kResumeWithoutError);
+  if (!in_trap_) RaiseError(ErrorCode::ResumeWithoutError);
   in_trap_ = false;
   throw ResumeAtSignal{line};
 }
@@ -53,7 +51,7 @@ void ErrorService::EndWithStatus(int status) {
   throw ProgramEnd{status};
 }
 
-void ErrorService::FatalReport(std::uint8_t code, std::uint16_t line) {
+void ErrorService::FatalReport(wks::ErrorCode code, std::uint16_t line) {
   console_.LineEnd();
   console_.WriteText(ErrorMessage(code));
   console_.WriteText(" in line ");
@@ -62,7 +60,7 @@ void ErrorService::FatalReport(std::uint8_t code, std::uint16_t line) {
   EndWithStatus(kStopped);
 }
 
-void ErrorService::ReportWithoutLine(std::uint8_t code) {
+void ErrorService::ReportWithoutLine(wks::ErrorCode code) {
   console_.LineEnd();
   console_.WriteText(ErrorMessage(code));
   console_.WriteText(" in line ");

@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "console/number_text.h"
-#include "console/program_signals.h"
+#include "console/program_stops.h"
 
 namespace wks {
 
@@ -50,7 +50,7 @@ class ErrorService {
   /// failure being handled.
   void DisarmErrorTrap();
 
-  std::int16_t ErrorCode() const { return error_code_; }
+  std::int16_t ErrorCode() const { return CodeNumber(error_code_); }
   Single ErrorLine() const { return static_cast<Single>(error_line_); }
   bool InTrap() const { return in_trap_; }
 
@@ -62,7 +62,7 @@ class ErrorService {
   /// The normal end: a line end, then the end of the program with status 0.
   [[noreturn]] void EndProgram();
   /// The standard report of a failure, then the end with status 3.
-  [[noreturn]] void FatalReport(std::uint8_t code, std::uint16_t line);
+  [[noreturn]] void FatalReport(wks::ErrorCode code, std::uint16_t line);
 
   /// Runs the whole program and returns its termination status: 0 after a
   /// normal end, 3 after a fatal report or a break, 4 when a failure came
@@ -75,15 +75,15 @@ class ErrorService {
     std::uint16_t line;
   };
 
-  void EnterTrapOrStop(std::uint8_t code, std::uint16_t line);
+  void EnterTrapOrStop(wks::ErrorCode code, std::uint16_t line);
   [[noreturn]] void EndWithStatus(int status);
-  void ReportWithoutLine(std::uint8_t code);
+  void ReportWithoutLine(wks::ErrorCode code);
   void GiveBackConsole();
 
   Console& console_;
   TrapStep trap_;
   bool in_trap_ = false;
-  std::int16_t error_code_ = 0;
+  wks::ErrorCode error_code_{0};
   std::uint16_t error_line_ = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "console/input_text.h"
 
-#include "console/program_signals.h"
+#include "console/program_stops.h"
 
 namespace wks {
 

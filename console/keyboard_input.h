@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/keyboard.h"
+#include "screen/keyboard.h"
 
 namespace wks {
 

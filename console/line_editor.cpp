@@ -3,7 +3,7 @@
 #include <array>
 
 #include "console/keyboard_input.h"
-#include "console/program_signals.h"
+#include "console/program_stops.h"
 
 namespace wks {
 
@@ -111,7 +111,7 @@ class EditSession {
         break;
       case kBreakCode:
         insert_mode_ = false;
-        BreakStop();
+        BreakStop();  // never returns, so it cannot fall into the cut below
       case kCutToEnd:
         insert_mode_ = false;
         CutToEnd();

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/program_signals.h"
+#include "console/program_stops.h"
 
 namespace wks {
 
@@ -21,7 +21,7 @@ bool Audible(std::int16_t frequency) {
 }  // namespace
 
 void ToneGenerator::Tone(std::int16_t frequency, Single duration) {
-  if (frequency < kLowestFrequency || !(duration < kDurationLimit)) RaiseError(5);  // NaN fails too
+  if (frequency < kLowestFrequency || !(duration < kDurationLimit)) RaiseError(ErrorCode::IllegalFunctionCall);  // NaN fails too
   const double scaled = std::floor(static_cast<double>(duration) * 32 + 0.5);
   if (scaled <= 0) {
     Stop();

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdint>
 
-#include "console/clock.h"
-#include "console/display_host.h"
-#include "console/keyboard.h"
+#include "screen/clock.h"
+#include "screen/display_host.h"
+#include "screen/keyboard.h"
 #include "console/number_text.h"
 
 namespace wks {

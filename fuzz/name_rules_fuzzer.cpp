@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "listing/file_name_rules.h"
+#include "dialogue/failure_codes.h"
+#include "dialogue/file_name_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string typed(reinterpret_cast<const char*>(data), size);
@@ -14,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (typed.size() != typed_size + (had_dot ? 0 : 4)) std::abort();
 
   const wks::FileNameOutcome outcome = wks::ResolveFileName(typed);
-  if (outcome.error_code == 0) {
+  if (!outcome.refusal) {
     const std::string& name = outcome.disk_name;
-    if (outcome.device != wks::DeviceName::None || outcome.error_line != 0) std::abort();
+    if (outcome.device != wks::DeviceName::None) std::abort();
     if (name.size() > 12 || name.find('/') != std::string::npos) std::abort();
     for (const char c : name) {
       if (static_cast<unsigned char>(c) < 32) std::abort();
@@ -25,15 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!outcome.disk_name.empty()) std::abort();
-  switch (outcome.error_code) {
-    case 52: case 64: case 67: case 68:
-      if (outcome.error_line != 6080) std::abort();
-      break;
-    case 54:
-      if (outcome.error_line != (outcome.device == wks::DeviceName::Screen ? 6090 : 6080)) std::abort();
-      break;
-    default:
-      std::abort();
-  }
+  // A device is refused for itself only when its prefix names it.
+  const wks::NameRefusal refusal = *outcome.refusal;
+  if (refusal == wks::NameRefusal::Screen && outcome.device != wks::DeviceName::Screen) std::abort();
+  if (refusal == wks::NameRefusal::Keyboard && outcome.device != wks::DeviceName::Keyboard) std::abort();
+  const wks::StatementFailure failure = wks::FailureOfRefusal(refusal);
+  if (failure.line != (refusal == wks::NameRefusal::Screen ? 6090 : 6080)) std::abort();
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "listing/column_letters.h"
+#include "dialogue/column_letters.h"
 
 #include <gtest/gtest.h>
 

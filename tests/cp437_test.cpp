@@ -1,4 +1,4 @@
-#include "console/cp437.h"
+#include "codepage/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "listing/error_recovery.h"
+#include "dialogue/error_recovery.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/program_signals.h"
-#include "listing/program_values.h"
+#include "console/program_stops.h"
+#include "dialogue/program_values.h"
 #include "tests/support/test_machine.h"
 
 namespace wks {
@@ -26,7 +26,7 @@ Trapped FailWith(std::uint8_t code, std::uint16_t line) {
   ProgramValues values;
   const int status = machine.errors.RunProgram([&] {
     machine.errors.ArmErrorTrap([&] { ErrorRecovery(values, machine.console, machine.errors); });
-    machine.errors.Run(line, [&] { RaiseError(code); });
+    machine.errors.Run(line, [&] { RaiseError(ErrorCode{code}); });
   });
   return {status, machine.Lines()};
 }
@@ -61,7 +61,7 @@ TEST(ErrorRecovery, ReportLineIsTwentySixColumnsForCode52AtLine6080) {
   ProgramValues values;
   machine.errors.RunProgram([&] {
     machine.errors.ArmErrorTrap([&] { ErrorRecovery(values, machine.console, machine.errors); });
-    machine.errors.Run(6080, [&] { RaiseError(52); });
+    machine.errors.Run(6080, [&] { RaiseError(ErrorCode{52}); });
   });
   EXPECT_EQ(std::string(machine.screen.Line(1).substr(0, 27)), "ERROR # 52  IN LINE  6080  ");
   EXPECT_EQ(machine.screen.CursorLine(), 5);
@@ -98,7 +98,7 @@ TEST(ErrorRecovery, CheckDiskDriveCourseRepeatsUntilAKeyThenRunsTheStepAgain) {
   const int status = errors.RunProgram([&] {
     errors.ArmErrorTrap([&] { CheckDiskDriveCourse(console, errors); });
     errors.Run(7560, [&] {
-      if (++attempts == 1) RaiseError(24);
+      if (++attempts == 1) RaiseError(ErrorCode{24});
     });
   });
   EXPECT_EQ(attempts, 2);
@@ -111,19 +111,19 @@ TEST(ErrorRecovery, CheckDiskDriveCourseRepeatsUntilAKeyThenRunsTheStepAgain) {
 TEST(ErrorRecovery, EndOfDataCourseEndsTheDataAndReturnsFromTheFetch) {
   TestMachine machine;
   ProgramValues values;
-  values.current_byte = "A";
+  values.current_byte = 'A';
   bool after_fetch = false;
   machine.errors.RunProgram([&] {
     machine.errors.ArmErrorTrap([&] { EndOfDataCourse(values, machine.errors); });
     machine.errors.ResumeTarget(7590, [&] {
-      machine.errors.Run(7560, [&] { RaiseError(62); });
+      machine.errors.Run(7560, [&] { RaiseError(ErrorCode{62}); });
       FAIL() << "the fetch went on after the failed read";
     });
     after_fetch = true;
   });
   EXPECT_TRUE(after_fetch);
   EXPECT_TRUE(values.done);
-  EXPECT_TRUE(values.current_byte.empty());
+  EXPECT_FALSE(values.current_byte.has_value());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "console/fd_writer.h"
+#include "posix/fd_writer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "console/program_signals.h"
+#include "posix/process_end.h"
 
 namespace wks {
 namespace {

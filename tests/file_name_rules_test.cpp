@@ -1,8 +1,10 @@
-#include "listing/file_name_rules.h"
+#include "dialogue/file_name_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "dialogue/failure_codes.h"
 
 namespace wks {
 namespace {
@@ -29,8 +31,9 @@ struct Case {
 void ExpectOutcome(const Case& c) {
   const FileNameOutcome outcome = ResolveFileName(c.name);
   EXPECT_EQ(outcome.disk_name, c.disk_name) << c.name;
-  EXPECT_EQ(static_cast<int>(outcome.error_code), c.code) << c.name;
-  EXPECT_EQ(outcome.error_line, c.line) << c.name;
+  const StatementFailure failure = outcome.refusal ? FailureOfRefusal(*outcome.refusal) : StatementFailure{};
+  EXPECT_EQ(CodeNumber(failure.code), c.code) << c.name;
+  EXPECT_EQ(failure.line, c.line) << c.name;
 }
 
 TEST(FileNameRulesTest, NamesAndExtensionsFillElevenPlaces) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/program_signals.h"
+#include "console/program_stops.h"
 #include "tests/support/key_script.h"
 #include "tests/support/test_machine.h"
 
@@ -82,7 +82,7 @@ TEST(InputText, AFailureWhileTakingTheLineApartIsOverflowAndAnotherTry) {
   TestMachine m;
   int calls = 0;
   LineInput input(m.console, [&calls](std::string_view line) {
-    if (++calls == 1) RaiseError(14);
+    if (++calls == 1) RaiseError(ErrorCode{14});
     return TakeTextItem(line);
   });
   m.console.PrintText(kPrompt, Ending::StayOnLine);

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/program_signals.h"
+#include "console/program_stops.h"
 #include "console/tone.h"
 #include "tests/support/key_script.h"
 #include "tests/support/test_machine.h"

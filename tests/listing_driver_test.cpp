@@ -1,4 +1,4 @@
-#include "listing/listing_driver.h"
+#include "dialogue/listing_driver.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "console/program_signals.h"
-#include "console/transcript_host.h"
+#include "console/program_stops.h"
+#include "posix/transcript_host.h"
 #include "tests/support/test_machine.h"
 
 namespace wks {
@@ -171,7 +171,7 @@ TEST_F(ListingDriverTest, FailureBeforeTheTrapIsArmedGoesStraightToTheStandardRe
   const Run run = RunProgram(machine, [&] {
     if (!failed && machine.screen.CursorLine() == 2) {  // the first title line has just ended
       failed = true;
-      RaiseError(14);
+      RaiseError(ErrorCode{14});
     }
   });
   EXPECT_EQ(run.status, 3);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "listing/worksheet_scan.h"
+#include "dialogue/worksheet_scan.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_machine.h"
 
@@ -141,9 +141,10 @@ TEST(RealWorksheetsTest, EveryFileListsTheFirstRunOfItsNameRecords) {
     ProgramValues values;
     FillColumnLetters(values.column_letters);
     values.file_spec = "WORK";
-    ASSERT_EQ(OpenWorksheet(values, machine.console, machine.errors), OpenOutcome::Opened);
+    WorksheetFile worksheet(machine.host);
+    ASSERT_EQ(OpenWorksheet(values, worksheet, machine.console, machine.errors), OpenOutcome::Opened);
     EXPECT_EQ(values.file_size, bytes.size());
-    ScanWorksheet(values, machine.console, machine.errors);
+    ScanWorksheet(values, worksheet, machine.console, machine.errors);
     EXPECT_EQ(Shown(machine, scrolled), Shown(expected, expected_scrolled));
     EXPECT_TRUE(values.done);
   }

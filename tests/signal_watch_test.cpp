@@ -1,11 +1,12 @@
-#include "console/signal_watch.h"
+#include "posix/signal_watch.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <string>
 
-#include "console/program_signals.h"
+#include "posix/process_end.h"
+#include "posix/real_clock.h"
 
 namespace wks {
 namespace {

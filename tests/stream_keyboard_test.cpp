@@ -1,4 +1,4 @@
-#include "console/stream_keyboard.h"
+#include "posix/stream_keyboard.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "screen/key_decoder.h"
 
 namespace wks {
 namespace {

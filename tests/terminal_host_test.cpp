@@ -1,4 +1,4 @@
-#include "console/terminal_host.h"
+#include "posix/terminal_host.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "codepage/cp437.h"
 
 namespace wks {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/terminal_keyboard.h"
+#include "posix/terminal_keyboard.h"
 
 #include <gtest/gtest.h>
 #include <termios.h>
@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <string_view>
+
+#include "posix/real_clock.h"
 
 #if __has_include(<pty.h>)
 #include <pty.h>

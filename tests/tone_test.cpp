@@ -5,7 +5,7 @@
 #include <chrono>
 #include <limits>
 
-#include "console/program_signals.h"
+#include "console/program_stops.h"
 #include "tests/support/test_machine.h"
 
 namespace wks {
@@ -21,7 +21,7 @@ int RaisedCode(TestMachine& machine, std::int16_t frequency, Single duration) {
   try {
     machine.console.Tone(frequency, duration);
   } catch (const RaisedError& failure) {
-    return failure.code;
+    return CodeNumber(failure.code);
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "console/transcript_host.h"
+#include "posix/transcript_host.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -99,7 +99,7 @@ TEST(TranscriptHost, AFatalReportEndsWithItsEmptyLines) {
   ErrorService errors(t.console);
   const int status = errors.RunProgram([&] {
     t.console.PrintText("File contains  1234 bytes.", Ending::EndLine);
-    errors.Run(7560, [] { RaiseError(72); });
+    errors.Run(7560, [] { RaiseError(ErrorCode{72}); });
   });
   EXPECT_EQ(status, 3);
   EXPECT_EQ(t.pipe.Drain(), "File contains  1234 bytes.\n\nDisk Media Error in line 7560\n\n");

@@ -1,4 +1,4 @@
-#include "listing/worksheet_file.h"
+#include "dialogue/worksheet_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "listing/program_values.h"
+#include "dialogue/program_values.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_machine.h"
 
@@ -25,7 +25,7 @@ struct Failure {
 
 /// A program whose failures are recorded instead of reported.
 struct Program {
-  Program() {
+  explicit Program(std::size_t buffer_size = ByteSource::kDefaultBufferSize) : file(machine.host, buffer_size) {
     FillColumnLetters(values.column_letters);
     machine.errors.ArmErrorTrap([this] {
       failure = Failure{machine.errors.ErrorCode(), static_cast<int>(machine.errors.ErrorLine())};
@@ -36,14 +36,14 @@ struct Program {
   std::optional<OpenOutcome> Open(const std::string& typed) {
     values.file_spec = typed;
     try {
-      return OpenWorksheet(values, machine.console, machine.errors);
+      return OpenWorksheet(values, file, machine.console, machine.errors);
     } catch (const Failure&) {
       return std::nullopt;
     }
   }
   bool Fetch() {
     try {
-      FetchNextByte(values, machine.console, machine.errors);
+      FetchNextByte(values, file, machine.errors);
       return true;
     } catch (const Failure&) {
       return false;
@@ -51,6 +51,7 @@ struct Program {
   }
 
   TestMachine machine;
+  WorksheetFile file;
   ProgramValues values;
   std::optional<Failure> failure;
 };
@@ -95,7 +96,7 @@ TEST_F(WorksheetFileTest, OpensNonEmptyFilesByTheirRuledName) {
     }
     ASSERT_EQ(outcome, OpenOutcome::Opened) << typed;
     EXPECT_EQ(program.values.file_size, size) << typed;
-    EXPECT_TRUE(program.values.file.IsOpen());
+    EXPECT_TRUE(program.file.IsOpen());
     EXPECT_TRUE(program.machine.Lines().empty());
   }
 }
@@ -105,7 +106,7 @@ TEST_F(WorksheetFileTest, EmptyAndMissingFilesAreNotFoundAndNothingIsCreated) {
     Program program;
     EXPECT_EQ(program.Open(typed), OpenOutcome::NotFound) << typed;
     EXPECT_EQ(program.machine.Lines(), (std::vector<std::string>{"", "**** File not found ****"}));
-    EXPECT_FALSE(program.values.file.IsOpen());
+    EXPECT_FALSE(program.file.IsOpen());
     EXPECT_EQ(program.values.file_position, 0u);
     EXPECT_FALSE(program.values.done);
   }
@@ -122,7 +123,7 @@ TEST_F(WorksheetFileTest, RefusedNamesFailWithTheirCodeAndLine) {
     Program program;
     EXPECT_EQ(program.Open(typed), std::nullopt) << typed;
     EXPECT_EQ(program.failure, failure) << typed;
-    EXPECT_FALSE(program.values.file.IsOpen()) << typed;
+    EXPECT_FALSE(program.file.IsOpen()) << typed;
   }
 }
 
@@ -150,11 +151,11 @@ TEST_F(WorksheetFileTest, FetchesEveryByteThenSetsDone) {
   Program program;
   ASSERT_EQ(program.Open("ONE"), OpenOutcome::Opened);
   ASSERT_TRUE(program.Fetch());
-  EXPECT_EQ(program.values.current_byte, std::string(1, '\0'));
+  EXPECT_EQ(program.values.current_byte, 0);
   EXPECT_EQ(program.values.file_position, 1u);
   EXPECT_FALSE(program.values.done);
   ASSERT_TRUE(program.Fetch());
-  EXPECT_EQ(program.values.current_byte, "");
+  EXPECT_EQ(program.values.current_byte, std::nullopt);
   EXPECT_EQ(program.values.file_position, 2u);
   EXPECT_TRUE(program.values.done);
 }
@@ -165,11 +166,10 @@ TEST_F(WorksheetFileTest, LongFilesAreReadToTheEndThroughAnyBufferSize) {
   directory.Write("LONG.WKS", bytes);
   before = directory.Snapshot();
   for (const std::size_t buffer_size : {1u, 3u, 4096u, 32767u, 131072u}) {
-    Program program;
-    program.values.file = WorksheetFile(buffer_size);
+    Program program(buffer_size);
     ASSERT_EQ(program.Open("LONG"), OpenOutcome::Opened);
     std::string read;
-    while (program.Fetch() && !program.values.done) read += program.values.current_byte;
+    while (program.Fetch() && !program.values.done) read += static_cast<char>(*program.values.current_byte);
     EXPECT_EQ(read, bytes) << buffer_size;
     EXPECT_EQ(program.values.file_position, bytes.size() + 1);
     EXPECT_FALSE(program.failure.has_value());
@@ -189,17 +189,16 @@ TEST_F(WorksheetFileTest, TellsTheHostItIsBusyOncePerRefill) {
   Console console(screen, host, machine.clock, machine.keyboard);
   ErrorService errors(console);
   ProgramValues values;
-  values.file = WorksheetFile(4);
+  WorksheetFile file(host, 4);
   values.file_spec = "TEN";
-  ASSERT_EQ(OpenWorksheet(values, console, errors), OpenOutcome::Opened);
-  while (!values.done) FetchNextByte(values, console, errors);
+  ASSERT_EQ(OpenWorksheet(values, file, console, errors), OpenOutcome::Opened);
+  while (!values.done) FetchNextByte(values, file, errors);
   EXPECT_EQ(host.refills, 3);
 }
 
 TEST_F(WorksheetFileTest, AFileCutShortWhileOpenFailsAtTheRead) {
   directory.Write("CUT.WKS", "abcdef");
-  Program program;
-  program.values.file = WorksheetFile(2);
+  Program program(2);
   ASSERT_EQ(program.Open("CUT"), OpenOutcome::Opened);
   ASSERT_TRUE(program.Fetch());
   ASSERT_EQ(truncate("CUT.WKS", 1), 0);
@@ -211,14 +210,13 @@ TEST_F(WorksheetFileTest, AFileCutShortWhileOpenFailsAtTheRead) {
 
 TEST_F(WorksheetFileTest, ResumingAtTheFetchsLastStepReturnsFromTheFetch) {
   directory.Write("CUT.WKS", "abcdef");
-  Program program;
-  program.values.file = WorksheetFile(1);
+  Program program(1);
   ASSERT_EQ(program.Open("CUT"), OpenOutcome::Opened);
   ASSERT_EQ(truncate("CUT.WKS", 0), 0);
   before = directory.Snapshot();
   program.machine.errors.ArmErrorTrap([&] {
     program.values.done = true;
-    program.values.current_byte.clear();
+    program.values.current_byte.reset();
     program.machine.errors.ResumeAt(7590);
   });
   ASSERT_TRUE(program.Fetch());

@@ -1,4 +1,4 @@
-#include "listing/worksheet_scan.h"
+#include "dialogue/worksheet_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/name_listing.h"
 #include "tests/fixtures/worksheet_writer.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_machine.h"
@@ -34,7 +35,7 @@ struct ScanResult {
   std::vector<std::string> printed;
   std::uint64_t file_position;
   bool done;
-  std::string current_byte;
+  std::optional<std::uint8_t> current_byte;
   int scan_state;
   int body_index;
   bool operator==(const ScanResult&) const = default;
@@ -54,19 +55,19 @@ ScanResult Scan(Loop loop, std::size_t buffer_size) {
   ScrolledLines scrolled;
   machine.screen.SetObserver(&scrolled);
   ProgramValues values;
-  values.file = WorksheetFile(buffer_size);
+  WorksheetFile file(machine.host, buffer_size);
   FillColumnLetters(values.column_letters);
   values.file_spec = "WORK";
-  EXPECT_EQ(OpenWorksheet(values, machine.console, machine.errors), OpenOutcome::Opened);
+  EXPECT_EQ(OpenWorksheet(values, file, machine.console, machine.errors), OpenOutcome::Opened);
   if (loop == Loop::Fast) {
-    ScanWorksheet(values, machine.console, machine.errors);
+    ScanWorksheet(values, file, machine.console, machine.errors);
   } else {
-    FetchNextByte(values, machine.console, machine.errors);
+    FetchNextByte(values, file, machine.errors);
     values.scanner.body_index = 1;
     values.scanner.range_name.clear();
     while (!values.done) {
       ScanByte(values, machine.console);
-      FetchNextByte(values, machine.console, machine.errors);
+      FetchNextByte(values, file, machine.errors);
     }
   }
   ScanResult result{scrolled.lines,          values.file_position,      values.done, values.current_byte,
@@ -79,7 +80,7 @@ ScanResult Scan(Loop loop, std::size_t buffer_size) {
 void ExpectSameScan(const ScratchDirectory& directory, const std::string& bytes,
                     const std::vector<std::size_t>& buffer_sizes, const std::string& label) {
   directory.Write("WORK.WKS", bytes);
-  const ScanResult expected = Scan(Loop::ByteByByte, WorksheetFile::kDefaultBufferSize);
+  const ScanResult expected = Scan(Loop::ByteByByte, ByteSource::kDefaultBufferSize);
   for (const std::size_t size : buffer_sizes) {
     ASSERT_EQ(Scan(Loop::Fast, size), expected) << label << ", buffer of " << size;
   }
@@ -157,7 +158,7 @@ TEST(WorksheetScanTest, ListsTheNamesOfAWorksheet) {
   WorksheetWriter sheet;
   sheet.Bof().Range(0, 0, 3, 12).Name({"SALES", 0, 0, 2, 11}).Name({"TOTAL", 3, 0, 3, 11}).Number(1, 1, 2.5).Eof();
   directory.Write("WORK.WKS", sheet.Bytes());
-  const ScanResult result = Scan(Loop::Fast, WorksheetFile::kDefaultBufferSize);
+  const ScanResult result = Scan(Loop::Fast, ByteSource::kDefaultBufferSize);
   EXPECT_EQ(result.printed, (std::vector<std::string>{"SALES" + std::string(11, ' ') + "   A1..C12",
                                                       "TOTAL" + std::string(11, ' ') + "   D1..D12"}));
   EXPECT_TRUE(result.done);
@@ -168,7 +169,7 @@ TEST(WorksheetScanTest, NamesFarIntoALongFileAreListed) {
   ScratchDirectory directory;
   const std::string filler(70000, '\x01');
   directory.Write("WORK.WKS", filler + Record("FAR", 1, 40000) + "\x01");
-  const ScanResult result = Scan(Loop::Fast, WorksheetFile::kDefaultBufferSize);
+  const ScanResult result = Scan(Loop::Fast, ByteSource::kDefaultBufferSize);
   // A row field of 40000 is -25536 in 16 bits: row number -25535, shown without its sign.
   EXPECT_EQ(result.printed, std::vector<std::string>{"FAR" + std::string(13, ' ') + "   B25535..B25535"});
   EXPECT_TRUE(result.done);
@@ -185,7 +186,7 @@ TEST(WorksheetScanTest, AWorksheetWithoutNamesIsScannedToItsEnd) {
   const ScanResult result = Scan(Loop::Fast, 4096);
   EXPECT_TRUE(result.printed.empty());
   EXPECT_EQ(result.file_position, sheet.Bytes().size() + 1);
-  EXPECT_EQ(result.current_byte, "");
+  EXPECT_EQ(result.current_byte, std::nullopt);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include "console/console.h"
 #include "console/error_service.h"
-#include "console/keyboard.h"
-#include "console/screen.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
 
 namespace wks::testing {
 

@@ -1,0 +1,3 @@
+#include "app/run_dialogue.h"
+
+int main() { return wks::RunDialogue(); }

@@ -1,0 +1,38 @@
+#include "app/run_dialogue.h"
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/error_service.h"
+#include "posix/process_end.h"
+#include "posix/real_devices.h"
+#include "dialogue/listing_driver.h"
+
+namespace wks {
+
+namespace {
+constexpr int kCannotStart = 1;
+constexpr int kSignalStatusBase = 128;
+}  // namespace
+
+int RunDialogue() {
+  try {
+    std::string problem;
+    const std::unique_ptr<RealDevices> devices = RealDevices::Open(problem);
+    if (!devices) {
+      const std::string line = "wksnames: " + problem + "\n";
+      [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+      return kCannotStart;
+    }
+    Console console(devices->GetScreen(), devices->Host(), devices->GetClock(), devices->Keys());
+    ErrorService errors(console);
+    return RunListing(console, errors);
+  } catch (const TerminatedBySignal& terminated) {
+    return kSignalStatusBase + terminated.signal;
+  }
+}
+
+}  // namespace wks

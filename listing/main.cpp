@@ -1,3 +1,0 @@
-#include "listing/app.h"
-
-int main() { return wks::RunWksnames(); }

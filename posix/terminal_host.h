@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+
+#include "screen/display_host.h"
+#include "posix/fd_writer.h"
+#include "screen/screen.h"
+#include "posix/signal_watch.h"
+
+namespace wks {
+
+/// What the host needs to know of the terminal it draws on.
+struct TerminalTraits {
+  /// Lines the terminal shows; a model line below them is not drawn.
+  int lines = kScreenLines;
+  /// The Linux console, which has its own cursor-shape sequence.
+  bool linux_console = false;
+};
+
+/// Draws the screen model on a terminal from its top-left corner: every
+/// cell as its code page 437 glyph in UTF-8, light grey on black, autowrap
+/// off, the cursor hidden unless the model shows it. Output is collected
+/// and written in one write per flush; a flush draws only the cells that
+/// changed (after scrolling the terminal's own region when the model
+/// scrolled), and comes before every wait and at least every 20 ms while
+/// output goes on. Gives the terminal back at the end, when the process is
+/// stopped, and on destruction; redraws everything after a resume or resize.
+class TerminalHost : public DisplayHost, public SignalListener {
+ public:
+  TerminalHost(const Screen& screen, int fd, SignalWatch& signals, TerminalTraits terminal);
+  ~TerminalHost();
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  void Changed() override;
+  void Flush() override;
+  void Busy() override;
+  void Bell() override;
+  void Finish() override;
+
+  void Suspend() override;
+  void Resume() override;
+  void Resized() override;
+
+ private:
+  /// A shadow cell whose content on the terminal is not known.
+  static constexpr std::uint16_t kUnknown = 0x100;
+
+  void TakeOver();
+  void GiveBack();
+  void ForgetShadow();
+  void DrawScroll(std::uint64_t lines);
+  void DrawRow(int line);
+  void DrawCursor();
+  void Write();
+  /// Flushes when the last flush is long enough ago; says whether it did.
+  bool FlushIfDue();
+
+  const Screen& screen_;
+  FdWriter out_;
+  int fd_;
+  SignalWatch& signals_;
+  TerminalTraits terminal_;
+  std::array<std::array<std::uint16_t, kMaxScreenWidth>, kScreenLines> shadow_{};
+  std::uint64_t drawn_scrolls_ = 0;
+  bool cursor_shown_ = false;
+  bool shape_set_ = false;
+  CursorShape shape_ = CursorShape::Normal;
+  bool taken_over_ = false;
+  bool suspended_ = false;
+  std::chrono::nanoseconds last_flush_{0};
+};
+
+}  // namespace wks

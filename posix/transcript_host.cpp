@@ -1,0 +1,38 @@
+#include "posix/transcript_host.h"
+
+#include <algorithm>
+
+#include "codepage/cp437.h"
+
+namespace wks {
+
+namespace {
+constexpr std::size_t kFlushThreshold = 64 * 1024;
+}
+
+void TranscriptHost::WriteLine(const Screen& screen, int line) {
+  const std::string_view cells = screen.Line(line);
+  const std::size_t used = cells.find_last_not_of(std::string_view(" \0", 2)) + 1;  // npos + 1 == 0
+  for (char byte : cells.substr(0, used)) out_.Append(Cp437Glyph(static_cast<std::uint8_t>(byte)));
+  out_.Append('\n');
+}
+
+void TranscriptHost::WriteUsedLines(const Screen& screen) {
+  const int last = std::max(screen.CursorLine() - 1, screen.LastNonBlankLine());
+  for (int line = 1; line <= last; ++line) WriteLine(screen, line);
+}
+
+void TranscriptHost::BeforeScroll(const Screen& screen) { WriteLine(screen, 1); }
+
+void TranscriptHost::BeforeClear(const Screen& screen) { WriteUsedLines(screen); }
+
+void TranscriptHost::Changed() {
+  if (out_.PendingSize() >= kFlushThreshold) out_.Flush();
+}
+
+void TranscriptHost::Finish() {
+  WriteUsedLines(screen_);
+  out_.Flush();
+}
+
+}  // namespace wks

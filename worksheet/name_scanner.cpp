@@ -1,0 +1,54 @@
+#include "worksheet/name_scanner.h"
+
+#include <utility>
+
+namespace wks {
+namespace {
+
+constexpr int kNameFieldEnd = 15;
+constexpr int kLastBodyIndex = 24;
+constexpr int kLastHeaderIndex = 28;
+
+std::int16_t RowFromBytes(std::uint8_t low, std::uint8_t high) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+}
+
+std::optional<NameRecord> DecodeRunByte(NameScanner& scanner, std::uint8_t byte, bool& done) {
+  std::optional<NameRecord> finished;
+  const int index = scanner.body_index;
+  if (index <= kNameFieldEnd) {
+    if (byte != 0) scanner.range_name.push_back(static_cast<char>(byte));
+  } else if (index == 17) {
+    scanner.start_column = byte;
+  } else if (index == 19 || index == 23) {
+    scanner.row_low_byte = byte;
+  } else if (index == 20) {
+    scanner.start_row = RowFromBytes(scanner.row_low_byte, byte);
+  } else if (index == 21) {
+    scanner.end_column = byte;
+  } else if (index == kLastBodyIndex) {
+    scanner.end_row = RowFromBytes(scanner.row_low_byte, byte);
+    finished.emplace();
+    finished->name = std::exchange(scanner.range_name, {});
+    finished->range = CellRange{{0, scanner.start_column, scanner.start_row}, {0, scanner.end_column, scanner.end_row}};
+  } else if (index > kLastBodyIndex) {
+    // The run goes on only while each body is followed by another name header.
+    if (byte != kNameRecordHeader[static_cast<std::size_t>(index - kLastBodyIndex - 1)]) done = true;
+  }
+  // 16, 18 and 22 are the last name byte and the column high bytes: unused.
+  scanner.body_index = index == kLastHeaderIndex ? 1 : index + 1;
+  return finished;
+}
+
+}  // namespace
+
+std::optional<NameRecord> ScanByte(NameScanner& scanner, std::uint8_t byte, bool& done) {
+  if (scanner.scan_state == 4) return DecodeRunByte(scanner, byte, done);
+  // The header holds a single 0x0B, so a byte that breaks a partial match
+  // can only begin a new match itself: test it again from the start.
+  if (byte != kNameRecordHeader[static_cast<std::size_t>(scanner.scan_state)]) scanner.scan_state = 0;
+  if (byte == kNameRecordHeader[static_cast<std::size_t>(scanner.scan_state)]) ++scanner.scan_state;
+  return std::nullopt;
+}
+
+}  // namespace wks
