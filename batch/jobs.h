@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "batch/file_result.h"
+#include "batch/input.h"
+
+namespace wks {
+
+/// Reads one input into its result. Each job has one of its own, with its own buffers.
+using InputReader = std::function<FileResult(const Input&)>;
+
+/// Reads every input that `next_input` gives with `jobs` jobs at a time, each
+/// with a reader from `make_reader`, and hands the results to `deliver` on
+/// the calling thread in input order. At most a few inputs per job are in
+/// flight, so memory does not grow with the number of inputs. Stops taking
+/// inputs as soon as `deliver` returns false.
+void RunJobs(const std::function<std::optional<Input>()>& next_input, unsigned jobs,
+             const std::function<InputReader()>& make_reader, const std::function<bool(FileResult&&)>& deliver);
+
+}  // namespace wks

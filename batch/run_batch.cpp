@@ -1,0 +1,131 @@
+#include "batch/run_batch.h"
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <variant>
+
+#include "batch/batch_options.h"
+#include "batch/csv_writer.h"
+#include "batch/input_list.h"
+#include "batch/jobs.h"
+#include "batch/json_writer.h"
+#include "batch/output_buffer.h"
+#include "batch/path_text.h"
+#include "batch/progress.h"
+#include "batch/text_writer.h"
+#include "batch/worksheet_reader.h"
+
+namespace wks {
+namespace {
+
+unsigned CpuCount() {
+  cpu_set_t cpus;
+  if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0) return static_cast<unsigned>(CPU_COUNT(&cpus));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+/// A reader that has gone away ends the run as it ends `cat`: by SIGPIPE,
+/// whatever the parent left ignored or blocked.
+void DieOnClosedPipe() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  ::pthread_sigmask(SIG_UNBLOCK, &pipe_signal, nullptr);
+}
+
+std::string OutputFailure(int error) { return std::string("wksnames: cannot write the output: ") + std::strerror(error) + "\n"; }
+
+int RunEarlyExit(const EarlyExit& early) {
+  if (early.to_stderr) {
+    WriteAll(STDERR_FILENO, early.text);
+  } else if (const std::optional<int> error = WriteAll(STDOUT_FILENO, early.text)) {
+    WriteAll(STDERR_FILENO, OutputFailure(*error));
+    return 1;
+  }
+  return early.status;
+}
+
+/// Writes every result in its turn and keeps the exit status.
+class ResultOutput {
+ public:
+  ResultOutput(const BatchOptions& options, bool many_files, Progress& progress)
+      : format_(options.format), many_files_(many_files), progress_(progress), output_(STDOUT_FILENO),
+        eager_(::isatty(STDOUT_FILENO) == 1) {
+    // Lines on the terminal of the progress line must not run into it.
+    if (eager_) output_.WrapWrites([this](const std::function<void()>& write) { progress_.Clear(write); });
+    if (format_ == OutputFormat::Csv) WriteCsvHeader(output_.Text());
+  }
+
+  bool Deliver(FileResult&& result) {
+    progress_.FileDone();
+    if (result.outcome == FileResult::Outcome::Skipped) return true;
+    switch (format_) {
+      case OutputFormat::Text:
+        WriteTextLines(result, many_files_, output_.Text());
+        break;
+      case OutputFormat::Csv:
+        WriteCsvRows(result, output_.Text());
+        break;
+      case OutputFormat::Json:
+        WriteJsonLine(result, output_.Text());
+        break;
+    }
+    if (result.outcome != FileResult::Outcome::Read) {
+      failed_ = true;
+      // The output so far goes first, so that both streams into one file keep their order.
+      if (!output_.Written(true)) return false;
+      Message(EscapedPath(result.path) + ": " + result.error);
+    }
+    return output_.Written(eager_);
+  }
+
+  int Finish() {
+    if (!output_.Written(true)) {
+      progress_.Clear([&] { WriteAll(STDERR_FILENO, OutputFailure(*output_.Failure())); });
+      return 1;
+    }
+    return failed_ ? 1 : 0;
+  }
+
+ private:
+  void Message(const std::string& text) {
+    progress_.Clear([&] { WriteAll(STDERR_FILENO, "wksnames: " + text + "\n"); });
+  }
+
+  OutputFormat format_;
+  bool many_files_;
+  Progress& progress_;
+  OutputBuffer output_;
+  bool eager_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+int RunBatch(int argc, const char* const* argv) {
+  DieOnClosedPipe();
+  const std::variant<BatchOptions, EarlyExit> parsed = ParseBatchOptions(argc, argv, CpuCount());
+  if (const auto* early = std::get_if<EarlyExit>(&parsed)) return RunEarlyExit(*early);
+  const BatchOptions& options = std::get<BatchOptions>(parsed);
+
+  InputList inputs(options);
+  const std::optional<std::size_t> total = inputs.KnownTotal();
+  Progress progress(STDERR_FILENO, options.progress && ::isatty(STDERR_FILENO) == 1,
+                    total ? std::optional<std::uint64_t>(*total) : std::nullopt);
+  ResultOutput output(options, inputs.ManyFiles(), progress);
+  RunJobs([&] { return inputs.Next(); }, options.jobs,
+          [&]() -> InputReader {
+            auto reader = std::make_shared<WorksheetReader>(options.scan, progress);
+            return [reader](const Input& input) { return reader->Read(input); };
+          },
+          [&](FileResult&& result) { return output.Deliver(std::move(result)); });
+  return output.Finish();
+}
+
+}  // namespace wks

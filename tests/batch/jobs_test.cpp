@@ -1,0 +1,85 @@
+#include "batch/jobs.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace wks {
+namespace {
+
+/// Numbered inputs "0", "1", ... up to `count`.
+std::function<std::optional<Input>()> Numbers(int count, std::atomic<int>& taken) {
+  return [count, &taken]() -> std::optional<Input> {
+    const int number = taken.load();
+    if (number == count) return std::nullopt;
+    ++taken;
+    return Input{std::to_string(number), Input::Kind::Named, {}};
+  };
+}
+
+/// A reader that takes a random short while and counts the inputs being read at once.
+std::function<InputReader()> SlowReaders(std::atomic<int>& reading, std::atomic<int>& most_reading) {
+  return [&]() -> InputReader {
+    auto random = std::make_shared<std::minstd_rand>(std::random_device{}());
+    return [&, random](const Input& input) {
+      const int now = ++reading;
+      int most = most_reading.load();
+      while (now > most && !most_reading.compare_exchange_weak(most, now)) {
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds((*random)() % 500));
+      --reading;
+      FileResult result;
+      result.path = input.path;
+      return result;
+    };
+  };
+}
+
+TEST(JobsTest, ResultsComeInInputOrderWhateverTheJobs) {
+  for (const unsigned jobs : {1u, 2u, 8u}) {
+    std::atomic<int> taken = 0, reading = 0, most_reading = 0;
+    std::vector<std::string> delivered;
+    RunJobs(Numbers(300, taken), jobs, SlowReaders(reading, most_reading), [&](FileResult&& result) {
+      delivered.push_back(result.path);
+      return true;
+    });
+    ASSERT_EQ(delivered.size(), 300u) << jobs;
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(delivered[i], std::to_string(i)) << jobs;
+    EXPECT_LE(most_reading.load(), static_cast<int>(jobs));
+    if (jobs > 1) {
+      EXPECT_GT(most_reading.load(), 1);
+    }
+  }
+}
+
+TEST(JobsTest, OnlyAFewInputsPerJobAreTakenAheadOfTheOutput) {
+  std::atomic<int> taken = 0, reading = 0, most_reading = 0;
+  int most_ahead = 0, delivered = 0;
+  RunJobs(Numbers(1000, taken), 4, SlowReaders(reading, most_reading), [&](FileResult&&) {
+    ++delivered;
+    most_ahead = std::max(most_ahead, taken.load() - delivered);
+    return true;
+  });
+  EXPECT_EQ(delivered, 1000);
+  EXPECT_LE(most_ahead, 16);
+}
+
+TEST(JobsTest, StopsTakingInputsWhenTheOutputFails) {
+  for (const unsigned jobs : {1u, 4u}) {
+    std::atomic<int> taken = 0, reading = 0, most_reading = 0;
+    int delivered = 0;
+    RunJobs(Numbers(100000, taken), jobs, SlowReaders(reading, most_reading), [&](FileResult&&) {
+      return ++delivered < 10;
+    });
+    EXPECT_EQ(delivered, 10) << jobs;
+    EXPECT_LT(taken.load(), 100) << jobs;
+  }
+}
+
+}  // namespace
+}  // namespace wks
