@@ -38,8 +38,14 @@ std::optional<Input> InputList::Next() {
       walk_.reset();
     }
     std::optional<Input> operand = NextOperand();
-    if (!operand || !recursive_ || operand->kind != Input::Kind::Named || !IsDirectory(operand->path)) return operand;
-    walk_.emplace(std::move(operand->path));
+    if (!operand || !recursive_ || operand->kind != Input::Kind::Named) return operand;
+    if (IsDirectory(operand->path)) {
+      walk_.emplace(std::move(operand->path));
+    } else {
+      // A list such as find's names candidates, and its other files are passed over as a walk passes them.
+      if (list_) operand->kind = Input::Kind::Found;
+      return operand;
+    }
   }
 }
 

@@ -14,8 +14,9 @@
 namespace wks {
 
 /// The run's inputs in order, made one at a time: the FILE operands or the
-/// entries of the --files-from list, each directory among them walked in
-/// its place with -r.
+/// entries of the --files-from list. With -r each directory among them is
+/// walked in its place, and the list's other entries are taken as found in
+/// a walk: read only when they are worksheets.
 class InputList {
  public:
   explicit InputList(const BatchOptions& options);

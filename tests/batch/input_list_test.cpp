@@ -117,6 +117,20 @@ TEST(InputListTest, WalksTheDirectoriesAmongTheOperandsInTheirPlace) {
                                                       "N " + tree.Path() + "/none"}));
 }
 
+TEST(InputListTest, WithRTheEntriesOfAListAreTakenAsFound) {
+  ScratchTree tree;
+  tree.File("dir/in.wks");
+  const std::string file = tree.File("named.wks");
+  const std::string list = tree.File("list", tree.Path() + "/dir\n" + file + "\n");
+  BatchOptions options;
+  options.files_from = list;
+  InputList named(options);
+  EXPECT_EQ(Drain(named), (std::vector<std::string>{"N " + tree.Path() + "/dir", "N " + file}));
+  options.recursive = true;
+  InputList found(options);
+  EXPECT_EQ(Drain(found), (std::vector<std::string>{"F " + tree.Path() + "/dir/in.wks", "F " + file}));
+}
+
 TEST(InputListTest, OneFileIsListedWithoutItsName) {
   BatchOptions options;
   options.files = {"a.wks"};
