@@ -1,8 +1,9 @@
 #include "batch/jobs.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -11,114 +12,125 @@
 namespace wks {
 namespace {
 
-/// Inputs in flight per job: enough that a job never waits for the next
-/// one while the results of a slow file hold up the output.
-constexpr unsigned kInputsPerJob = 4;
+/// Inputs in flight per job: enough that a job never waits for a place
+/// while the result of a slow file holds up the output.
+constexpr unsigned kInputsPerJob = 8;
 
-/// The inputs handed to the jobs and the results waiting for their turn,
-/// in a window of numbered slots.
-class JobWindow {
+/// The jobs take the inputs one at a time themselves; their results wait in
+/// a window of numbered places until the calling thread writes them in
+/// order. A job waits for a place before it takes an input, so the window
+/// bounds what is held. The calling thread is woken only for the result it
+/// waits for, and then takes every result that is ready in one go.
+class OrderedJobs {
  public:
-  explicit JobWindow(unsigned jobs) : results_(static_cast<std::size_t>(jobs) * kInputsPerJob) {}
+  OrderedJobs(const std::function<std::optional<Input>()>& next_input, unsigned jobs)
+      : next_input_(next_input), places_(static_cast<std::size_t>(jobs) * kInputsPerJob) {}
 
-  bool Full() const { return next_input_ - next_result_ >= results_.size(); }
-  bool Empty() const { return next_input_ == next_result_; }
-
-  void Add(Input input) {
-    {
-      const std::lock_guard lock(mutex_);
-      waiting_.emplace_back(next_input_++, std::move(input));
-    }
-    work_ready_.notify_one();
-  }
-
-  /// No more inputs will come; `stop` drops the ones not yet taken too.
-  void Close(bool stop) {
-    {
-      const std::lock_guard lock(mutex_);
-      closed_ = true;
-      if (stop) waiting_.clear();
-    }
-    work_ready_.notify_all();
-  }
-
-  /// The next result in input order; waits for it when `wait`.
-  std::optional<FileResult> TakeResult(bool wait) {
-    std::unique_lock lock(mutex_);
-    std::optional<FileResult>& slot = results_[next_result_ % results_.size()];
-    if (wait) result_ready_.wait(lock, [&] { return slot.has_value(); });
-    if (!slot) return std::nullopt;
-    ++next_result_;
-    return std::exchange(slot, std::nullopt);
-  }
-
-  /// A job's loop: takes inputs and reads them until the window closes.
+  /// A job's loop: takes inputs and reads them until there are none left.
   void Work(const InputReader& read) {
+    while (std::optional<std::pair<std::uint64_t, Input>> taken = Take()) {
+      FileResult result = read(taken->second);
+      bool awaited = false;
+      {
+        const std::lock_guard lock(results_mutex_);
+        places_[taken->first % places_.size()] = std::move(result);
+        awaited = delivery_waits_ && taken->first == next_delivery_;
+      }
+      if (awaited) result_ready_.notify_one();
+    }
+  }
+
+  /// Hands the results to `deliver` in input order until all are delivered or it returns false.
+  void Deliver(const std::function<bool(FileResult&&)>& deliver) {
+    std::vector<FileResult> ready;
     while (true) {
-      std::unique_lock lock(mutex_);
-      work_ready_.wait(lock, [&] { return closed_ || !waiting_.empty(); });
-      if (waiting_.empty()) return;
-      auto [number, input] = std::move(waiting_.front());
-      waiting_.pop_front();
-      lock.unlock();
-      FileResult result = read(input);
-      lock.lock();
-      results_[number % results_.size()] = std::move(result);
-      lock.unlock();
-      result_ready_.notify_one();
+      {
+        std::unique_lock lock(results_mutex_);
+        delivery_waits_ = true;
+        result_ready_.wait(lock, [&] { return Place(next_delivery_).has_value() || next_delivery_ == input_count_; });
+        delivery_waits_ = false;
+        while (std::optional<FileResult>& place = Place(next_delivery_)) {
+          ready.push_back(std::move(*place));
+          place.reset();
+          ++next_delivery_;
+        }
+      }
+      if (ready.empty()) return;
+      room_.notify_all();
+      for (FileResult& result : ready) {
+        if (!deliver(std::move(result))) {
+          Stop();
+          return;
+        }
+      }
+      ready.clear();
     }
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable work_ready_;
-  std::condition_variable result_ready_;
-  std::deque<std::pair<std::uint64_t, Input>> waiting_;
-  std::vector<std::optional<FileResult>> results_;
-  /// Touched by the calling thread only.
-  std::uint64_t next_input_ = 0;
-  std::uint64_t next_result_ = 0;
-  bool closed_ = false;
-};
+  std::optional<FileResult>& Place(std::uint64_t number) { return places_[number % places_.size()]; }
 
-void RunInOrder(const std::function<std::optional<Input>()>& next_input, const InputReader& read,
-                const std::function<bool(FileResult&&)>& deliver) {
-  while (std::optional<Input> input = next_input()) {
-    if (!deliver(read(*input))) return;
+  /// The next input and its number, once a place is free for its result.
+  std::optional<std::pair<std::uint64_t, Input>> Take() {
+    const std::lock_guard input_lock(input_mutex_);
+    {
+      std::unique_lock lock(results_mutex_);
+      room_.wait(lock, [&] { return stopped_ || taken_ < next_delivery_ + places_.size(); });
+      if (stopped_ || taken_ == input_count_) return std::nullopt;
+    }
+    std::optional<Input> input = next_input_();
+    if (!input) {
+      {
+        const std::lock_guard lock(results_mutex_);
+        input_count_ = taken_;
+      }
+      result_ready_.notify_one();
+      return std::nullopt;
+    }
+    return std::pair{taken_++, std::move(*input)};
   }
-}
+
+  void Stop() {
+    {
+      const std::lock_guard lock(results_mutex_);
+      stopped_ = true;
+    }
+    room_.notify_all();
+  }
+
+  /// Held while an input is taken: the list is read by one job at a time.
+  std::mutex input_mutex_;
+  const std::function<std::optional<Input>()>& next_input_;
+  std::uint64_t taken_ = 0;
+
+  std::mutex results_mutex_;
+  std::condition_variable result_ready_;
+  std::condition_variable room_;
+  std::vector<std::optional<FileResult>> places_;
+  std::uint64_t next_delivery_ = 0;
+  /// Known once the inputs have ended.
+  std::uint64_t input_count_ = std::numeric_limits<std::uint64_t>::max();
+  bool delivery_waits_ = false;
+  bool stopped_ = false;
+};
 
 }  // namespace
 
 void RunJobs(const std::function<std::optional<Input>()>& next_input, unsigned jobs,
              const std::function<InputReader()>& make_reader, const std::function<bool(FileResult&&)>& deliver) {
   if (jobs <= 1) {
-    RunInOrder(next_input, make_reader(), deliver);
+    const InputReader read = make_reader();
+    while (std::optional<Input> input = next_input()) {
+      if (!deliver(read(*input))) return;
+    }
     return;
   }
-  JobWindow window(jobs);
+  OrderedJobs ordered(next_input, jobs);
   std::vector<std::jthread> workers;
-  for (unsigned i = 0; i < jobs; ++i) workers.emplace_back([&window, read = make_reader()] { window.Work(read); });
-
-  bool delivering = true;
-  const auto deliver_next = [&](bool wait) {
-    std::optional<FileResult> result = window.TakeResult(wait);
-    if (!result) return false;
-    delivering = deliver(std::move(*result));
-    return delivering;
-  };
-  while (delivering) {
-    while (delivering && window.Full()) deliver_next(true);
-    while (delivering && !window.Empty() && deliver_next(false)) {
-    }
-    if (!delivering) break;
-    std::optional<Input> input = next_input();
-    if (!input) break;
-    window.Add(std::move(*input));
+  for (unsigned i = 0; i < jobs; ++i) {
+    workers.emplace_back([&ordered, read = make_reader()] { ordered.Work(read); });
   }
-  window.Close(!delivering);
-  while (delivering && !window.Empty()) deliver_next(true);
-  for (std::jthread& worker : workers) worker.join();
+  ordered.Deliver(deliver);
 }
 
 }  // namespace wks

@@ -66,7 +66,7 @@ TEST(JobsTest, OnlyAFewInputsPerJobAreTakenAheadOfTheOutput) {
     return true;
   });
   EXPECT_EQ(delivered, 1000);
-  EXPECT_LE(most_ahead, 16);
+  EXPECT_LE(most_ahead, 4 * 8 + 1);
 }
 
 TEST(JobsTest, StopsTakingInputsWhenTheOutputFails) {
