@@ -10,9 +10,20 @@ namespace {
 constexpr const char* kUsage =
     "Usage: wksnames [OPTION]... FILE...\n"
     "       wksnames [OPTION]... --files-from=LIST\n"
-    "       wksnames [OPTION]... -r DIR...\n"
-    "Lists the range names stored in Lotus-family worksheets (WKS, WRK, WK1, WQ1, WQ2, WK3, WK4, 123).\n"
+    "       wksnames [OPTION]... -r DIR...\n";
+
+constexpr const char* kDescription =
+    "Lists the range names stored in Lotus worksheets: WKS, WRK, WK1, WQ1, WQ2, WK3, WK4, 123.\n"
     "Without any argument, wksnames is the interactive program.";
+
+/// CLI11's help with the three forms of the command first, then what it does.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_usage(const CLI::App*, std::string) const override {
+    return std::string(kUsage) + kDescription + "\n";
+  }
+  std::string make_description(const CLI::App*) const override { return ""; }
+};
 
 constexpr const char* kFooter =
     "A FILE of - is standard input. Exit status: 0 when every file was read, 1 when any file\n"
@@ -27,7 +38,8 @@ std::string UsageError(const std::string& what) {
 std::variant<BatchOptions, EarlyExit> ParseBatchOptions(int argc, const char* const* argv, unsigned default_jobs) {
   BatchOptions options;
   options.jobs = default_jobs;
-  CLI::App app{kUsage, "wksnames"};
+  CLI::App app{"", "wksnames"};
+  app.formatter(std::make_shared<HelpFormatter>());
   app.footer(kFooter);
   app.set_version_flag("--version", "wksnames " WKSNAMES_VERSION);
 
@@ -37,21 +49,19 @@ std::variant<BatchOptions, EarlyExit> ParseBatchOptions(int argc, const char* co
   app.add_option("-f,--format", options.format, "text (the default), csv or json (JSON Lines)")
       ->transform(CLI::CheckedTransformer(formats))
       ->option_text("FORMAT");
-  app.add_option("--scan", options.scan,
-                 "records (the default): walk the record chain; bytes: the first run of 0B 00 18 00 "
-                 "records, as the interactive program lists it")
+  app.add_option("--scan", options.scan, "records (the default) or bytes: as the interactive program lists")
       ->transform(CLI::CheckedTransformer(scans))
       ->option_text("HOW");
-  app.add_flag("-r,--recursive", options.recursive,
-               "read the worksheets in the directories named, without following symbolic links");
-  app.add_option("--files-from", options.files_from, "read the names of the files from LIST (- for standard input)")
+  app.add_flag("-r,--recursive", options.recursive, "read the worksheets under the directories");
+  app.add_option("--files-from", options.files_from, "read the names of the files from LIST (- is stdin)")
       ->option_text("LIST");
-  app.add_flag("-0,--null", options.null_separated, "the names in LIST end with NUL, not with a line feed");
-  app.add_option("-j,--jobs", options.jobs, "read N files at a time (default: the number of CPUs)")
+  app.add_flag("-0,--null", options.null_separated, "the names in LIST end with NUL, not line feed");
+  app.add_option("-j,--jobs", options.jobs, "read N files at a time (default: the CPUs)")
       ->check(CLI::Range(1u, 1024u))
       ->option_text("N");
-  app.add_flag("!--no-progress", options.progress, "never show the progress line on standard error");
-  app.add_option("FILE", options.files, "the worksheets to read")->option_text(" ");
+  bool no_progress = false;
+  app.add_flag("--no-progress", no_progress, "never show the progress line");
+  app.add_option("FILE", options.files, "the worksheets to read (- is stdin)")->option_text(" ");
 
   try {
     app.parse(argc, argv);
@@ -63,6 +73,7 @@ std::variant<BatchOptions, EarlyExit> ParseBatchOptions(int argc, const char* co
     return EarlyExit{UsageError(error.what()), true, 2};
   }
 
+  options.progress = !no_progress;
   if (options.files_from && !options.files.empty()) {
     return EarlyExit{UsageError("FILE operands and --files-from cannot be used together"), true, 2};
   }
