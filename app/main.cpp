@@ -1,3 +1,7 @@
 #include "app/run_dialogue.h"
+#include "posix/standard_streams.h"
 
-int main() { return wks::RunDialogue(); }
+int main() {
+  wks::FillClosedStandardStreams();
+  return wks::RunDialogue();
+}
