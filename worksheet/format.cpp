@@ -21,13 +21,11 @@ bool HasSheets(Format format) {
     case Format::Wks:
     case Format::Wrk:
     case Format::Wk1:
-    case Format::Wq1:
-      return false;
+    case Format::Wq1: return false;
     case Format::Wq2:
     case Format::Wk3:
     case Format::Wk4:
-    case Format::Lotus123:
-      return true;
+    case Format::Lotus123: return true;
   }
   return false;
 }

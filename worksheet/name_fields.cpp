@@ -9,12 +9,12 @@ namespace wks {
 
 namespace {
 
-constexpr std::uint16_t kNameType = 0x000B;           // WKS, WK1, WQ1, WQ2
-constexpr std::uint16_t kSymphonyNameType = 0x0047;   // WRK, and WK1 as 1-2-3 release 2 writes it
-constexpr std::uint16_t kUserRangeType = 0x0009;      // WK3 and later
+constexpr std::uint16_t kNameType = 0x000B;          // WKS, WK1, WQ1, WQ2
+constexpr std::uint16_t kSymphonyNameType = 0x0047;  // WRK, and WK1 as 1-2-3 release 2 writes it
+constexpr std::uint16_t kUserRangeType = 0x0009;     // WK3 and later
 
 constexpr std::uint16_t kNameLength = 24;
-constexpr std::uint16_t kSymphonyNameLength = 25;     // the 0x000B fields and a range-type byte
+constexpr std::uint16_t kSymphonyNameLength = 25;  // the 0x000B fields and a range-type byte
 constexpr std::uint16_t kPagedNameLength = 30;
 constexpr std::uint16_t kUserRangeLength = 26;
 
@@ -51,9 +51,7 @@ std::optional<CellRange> PagedCells(const std::uint8_t* at) {
 }
 
 /// A start and an end cell of 16-bit row, 8-bit sheet and 8-bit column, from `at`.
-CellRange SheetCells(const std::uint8_t* at) {
-  return {{at[2], at[3], WordAt(at)}, {at[6], at[7], WordAt(at + 4)}};
-}
+CellRange SheetCells(const std::uint8_t* at) { return {{at[2], at[3], WordAt(at)}, {at[6], at[7], WordAt(at + 4)}}; }
 
 }  // namespace
 
@@ -63,12 +61,10 @@ std::array<std::uint16_t, 2> NameRecordTypes(Format format) {
     case Format::Wk1: return {kNameType, kSymphonyNameType};
     case Format::Wk3:
     case Format::Wk4:
-    case Format::Lotus123:
-      return {kUserRangeType, kUserRangeType};
+    case Format::Lotus123: return {kUserRangeType, kUserRangeType};
     case Format::Wks:
     case Format::Wq1:
-    case Format::Wq2:
-      break;
+    case Format::Wq2: break;
   }
   return {kNameType, kNameType};
 }
@@ -78,13 +74,11 @@ bool IsNameRecordLength(Format format, std::uint16_t type, std::uint16_t length)
     case Format::Wq2: return length == kPagedNameLength;
     case Format::Wk3:
     case Format::Wk4:
-    case Format::Lotus123:
-      return length >= kUserRangeLength;
+    case Format::Lotus123: return length >= kUserRangeLength;
     case Format::Wks:
     case Format::Wrk:
     case Format::Wk1:
-    case Format::Wq1:
-      break;
+    case Format::Wq1: break;
   }
   return length == (type == kSymphonyNameType ? kSymphonyNameLength : kNameLength);
 }
@@ -94,13 +88,11 @@ std::size_t NameFieldsSize(Format format) {
     case Format::Wq2: return kPagedNameLength;
     case Format::Wk3:
     case Format::Wk4:
-    case Format::Lotus123:
-      return kUserRangeLength;
+    case Format::Lotus123: return kUserRangeLength;
     case Format::Wks:
     case Format::Wrk:
     case Format::Wk1:
-    case Format::Wq1:
-      break;
+    case Format::Wq1: break;
   }
   return kNameLength;
 }

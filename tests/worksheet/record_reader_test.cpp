@@ -30,6 +30,7 @@ constexpr std::uint16_t kSystemRange = 0x000A;
 constexpr std::size_t kBufferSizes[] = {1, 2, 3, 5, 17, 64, ByteSource::kDefaultBufferSize};
 
 CellRange Range(Cell first, Cell last) { return {first, last}; }
+const CellRange kA1 = Range({0, 0, 0}, {0, 0, 0});
 
 ChainProblem Problem(ChainProblem::Kind kind, std::uint64_t offset, std::uint16_t version = 0,
                      std::uint16_t bof_length = 0) {
@@ -127,45 +128,44 @@ void ExpectWalks(const std::vector<Case>& cases) {
   }
 }
 
-std::string Body24(const NameFields& fields) { return NameBody(fields); }
 
 TEST(RecordReaderTest, ReadsTheNamesOfEveryFormat) {
   std::vector<Case> cases;
   cases.push_back({"WKS: names as stored, junk after the NUL dropped, a full field kept, -1 cells none",
                    Sheet::Dos(0x0404, Format::Wks)
                        .Cells()
-                       .Name(kName, Body24({"SALES", 0, 0, 2, 11}), "SALES", Range({0, 0, 0}, {0, 2, 11}))
+                       .Name(kName, NameBody({"SALES", 0, 0, 2, 11}), "SALES", Range({0, 0, 0}, {0, 2, 11}))
                        .Cells()
-                       .Name(kName, Body24({std::string("AB\0junk", 7), 255, 2047, 255, 2047}), "AB",
+                       .Name(kName, NameBody({std::string("AB\0junk", 7), 255, 2047, 255, 2047}), "AB",
                              Range({0, 255, 2047}, {0, 255, 2047}))
-                       .Name(kName, Body24({"ABCDEFGHIJKLMNOP", 1, 2, 3, 4}), "ABCDEFGHIJKLMNOP",
+                       .Name(kName, NameBody({"ABCDEFGHIJKLMNOP", 1, 2, 3, 4}), "ABCDEFGHIJKLMNOP",
                              Range({0, 1, 2}, {0, 3, 4}))
-                       .Name(kName, Body24({"NOWHERE", 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), "NOWHERE", std::nullopt)
-                       .Name(kName, Body24({"FARCOLUMN", 0xFFFF, 3, 0xFFFF, 3}), "FARCOLUMN",
+                       .Name(kName, NameBody({"NOWHERE", 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), "NOWHERE", std::nullopt)
+                       .Name(kName, NameBody({"FARCOLUMN", 0xFFFF, 3, 0xFFFF, 3}), "FARCOLUMN",
                              Range({0, 65535, 3}, {0, 65535, 3}))
-                       .Other(kSymphonyName, Body24({"NOTINWKS"}) + '\0')
+                       .Other(kSymphonyName, NameBody({"NOTINWKS"}) + '\0')
                        .Eof()});
   cases.push_back({"WRK: 0x0047 whatever its range-type byte; 0x000B holds none",
                    Sheet::Dos(0x0405, Format::Wrk)
-                       .Name(kSymphonyName, Body24({"ONE", 4, 5, 4, 5}) + '\x07', "ONE", Range({0, 4, 5}, {0, 4, 5}))
-                       .Other(kName, Body24({"NOTINWRK"}))
+                       .Name(kSymphonyName, NameBody({"ONE", 4, 5, 4, 5}) + '\x07', "ONE", Range({0, 4, 5}, {0, 4, 5}))
+                       .Other(kName, NameBody({"NOTINWRK"}))
                        .Cells()
                        .Eof()});
   cases.push_back({"WK1: 0x000B and 0x0047 in file order",
                    Sheet::Dos(0x0406, Format::Wk1)
-                       .Name(kSymphonyName, Body24({"\\0", 10, 0, 10, 0}) + '\0', "\\0", Range({0, 10, 0}, {0, 10, 0}))
+                       .Name(kSymphonyName, NameBody({"\\0", 10, 0, 10, 0}) + '\0', "\\0", Range({0, 10, 0}, {0, 10, 0}))
                        .Cells()
-                       .Name(kName, Body24({"DATE", 1, 2, 1, 2}), "DATE", Range({0, 1, 2}, {0, 1, 2}))
-                       .Name(kSymphonyName, Body24({"TABLE", 6, 35, 14, 53}) + '\1', "TABLE",
+                       .Name(kName, NameBody({"DATE", 1, 2, 1, 2}), "DATE", Range({0, 1, 2}, {0, 1, 2}))
+                       .Name(kSymphonyName, NameBody({"TABLE", 6, 35, 14, 53}) + '\1', "TABLE",
                              Range({0, 6, 35}, {0, 14, 53}))
                        .Eof()});
   cases.push_back({"WQ1: counted names, junk after the count, counts past the field cut",
                    Sheet::Dos(0x5120, Format::Wq1)
-                       .Name(kName, Body24({"\x04" "DATE\x87" "b\x02" "F8$", 1, 2, 1, 2}), "DATE",
+                       .Name(kName, NameBody({"\x04" "DATE\x87" "b\x02" "F8$", 1, 2, 1, 2}), "DATE",
                              Range({0, 1, 2}, {0, 1, 2}))
-                       .Name(kName, Body24({"\x30" "ABCDEFGHIJKLMNOP", 0, 0, 0, 0}), "ABCDEFGHIJKLMNO",
-                             Range({0, 0, 0}, {0, 0, 0}))
-                       .Name(kName, Body24({"\x01" "R", 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), "R", std::nullopt)
+                       .Name(kName, NameBody({"\x30" "ABCDEFGHIJKLMNOP", 0, 0, 0, 0}), "ABCDEFGHIJKLMNO",
+                             kA1)
+                       .Name(kName, NameBody({"\x01" "R", 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), "R", std::nullopt)
                        .Cells()
                        .Eof()});
   cases.push_back({"WQ2: counted names with pages; a start cell of -1 has no range",
@@ -181,7 +181,8 @@ TEST(RecordReaderTest, ReadsTheNamesOfEveryFormat) {
   cases.push_back({"WK3: user ranges of 26 bytes and more; system ranges and 0x000B are no names",
                    Sheet::WithSheets(0x1000, Format::Wk3, 1)
                        .Other(kName, std::string(1, '\0'))
-                       .Name(kUserRange, fixtures::UserRangeBody(std::string("DATABASE\0\xbf" "7", 11), {0, 0, 0}, {0, 19, 47}),
+                       .Name(kUserRange,
+                             fixtures::UserRangeBody(std::string("DATABASE\0\xbf" "7", 11), {0, 0, 0}, {0, 19, 47}),
                              "DATABASE", Range({0, 0, 0}, {0, 19, 47}))
                        .Other(kSystemRange, fixtures::UserRangeBody("\x19" "CBCOPY", {0, 0, 0}, {0, 1, 0}))
                        .Name(kUserRange, fixtures::UserRangeBody("LAST", {255, 255, 65535}, {255, 255, 65535}, 40),
@@ -193,7 +194,7 @@ TEST(RecordReaderTest, ReadsTheNamesOfEveryFormat) {
                               .Eof()});
   cases.push_back({"123 of 1-2-3 97, another default group",
                    Sheet::WithSheets(0x1003, Format::Lotus123, 2)
-                       .Name(kUserRange, fixtures::UserRangeBody("C", {0, 0, 0}, {0, 0, 0}), "C", Range({0, 0, 0}, {0, 0, 0}))});
+                       .Name(kUserRange, fixtures::UserRangeBody("C", {}, {}), "C", kA1)});
   cases.push_back({"123 of 1-2-3 Millennium", Sheet::WithSheets(0x1005, Format::Lotus123, 1).Eof()});
   ExpectWalks(cases);
 }
@@ -203,14 +204,14 @@ TEST(RecordReaderTest, NameRecordsOfLengthsTheFormatDoesNotUseAreSkippedAndTheWa
   cases.push_back({"WK1: a 0x000B record of 512 bytes",
                    Sheet::Dos(0x0406, Format::Wk1)
                        .Skipped(kName, std::string(512, 'x'))
-                       .Skipped(kSymphonyName, Body24({"SHORT"}))
-                       .Name(kName, Body24({"AFTER", 0, 1, 0, 1}), "AFTER", Range({0, 0, 1}, {0, 0, 1}))
+                       .Skipped(kSymphonyName, NameBody({"SHORT"}))
+                       .Name(kName, NameBody({"AFTER", 0, 1, 0, 1}), "AFTER", Range({0, 0, 1}, {0, 0, 1}))
                        .Eof()});
   cases.push_back({"WQ2: a 24-byte 0x000B record",
                    Sheet::Dos(0x5121, Format::Wq2)
-                       .Skipped(kName, Body24({"\x03" "OLD"}))
+                       .Skipped(kName, NameBody({"\x03" "OLD"}))
                        .Name(kName, fixtures::PagedNameBody("\x03" "NEW", {0, 0, 0}, {0, 0, 0}), "NEW",
-                             Range({0, 0, 0}, {0, 0, 0}))});
+                             kA1)});
   cases.push_back({"WK3: a user range too short for its fields",
                    Sheet::WithSheets(0x1000, Format::Wk3, 1).Skipped(kUserRange, std::string(25, 'x')).Eof()});
   ExpectWalks(cases);
@@ -220,13 +221,13 @@ TEST(RecordReaderTest, TheChainEndsAtTheEofHeaderOrCleanlyAtTheEndOfTheData) {
   std::vector<Case> cases;
   cases.push_back({"bytes after EOF are not read",
                    Sheet::Dos(0x0404, Format::Wks)
-                       .Name(kName, Body24({"A"}), "A", Range({0, 0, 0}, {0, 0, 0}))
+                       .Name(kName, NameBody({"A"}), "A", kA1)
                        .Eof()
-                       .Raw(std::string("\x1A\0\0\0\x0B\0\x18\0", 8) + Body24({"JUNK"}) + "\x0B\0\x18")});
+                       .Raw(std::string("\x1A\0\0\0\x0B\0\x18\0", 8) + NameBody({"JUNK"}) + "\x0B\0\x18")});
   cases.push_back({"an EOF that declares a length past the end",
                    Sheet::Dos(0x0406, Format::Wk1).Raw(std::string("\x01\0\xFF\0\x0B\0\x18\0", 8))});
   cases.push_back({"no EOF record: the chain is whole",
-                   Sheet::Dos(0x5120, Format::Wq1).Cells().Name(kName, Body24({"\x01" "Z"}), "Z", Range({0, 0, 0}, {0, 0, 0}))});
+                   Sheet::Dos(0x5120, Format::Wq1).Cells().Name(kName, NameBody({"\x01" "Z"}), "Z", kA1)});
   cases.push_back({"nothing after the BOF", Sheet::Dos(0x0404, Format::Wks)});
   ExpectWalks(cases);
 }
@@ -235,13 +236,13 @@ TEST(RecordReaderTest, DamageEndsTheWalkAfterTheNamesBeforeIt) {
   std::vector<Case> cases;
   cases.push_back({"a cell record runs past the end",
                    Sheet::Dos(0x0404, Format::Wks)
-                       .Name(kName, Body24({"KEPT"}), "KEPT", Range({0, 0, 0}, {0, 0, 0}))
+                       .Name(kName, NameBody({"KEPT"}), "KEPT", kA1)
                        .Cells()
                        .Truncated(0x000E, std::string(13, 'x'), 9)});
   cases.push_back({"a name record runs past the end",
                    Sheet::Dos(0x0406, Format::Wk1)
-                       .Name(kSymphonyName, Body24({"KEPT"}) + '\0', "KEPT", Range({0, 0, 0}, {0, 0, 0}))
-                       .Truncated(kSymphonyName, Body24({"LOST"}) + '\0', 28)});
+                       .Name(kSymphonyName, NameBody({"KEPT"}) + '\0', "KEPT", kA1)
+                       .Truncated(kSymphonyName, NameBody({"LOST"}) + '\0', 28)});
   cases.push_back({"a long user range whose fields are whole but whose end is missing",
                    Sheet::WithSheets(0x1002, Format::Wk4, 1)
                        .Truncated(kUserRange, fixtures::UserRangeBody("LOST", {}, {}, 40), 4 + 30)});
@@ -257,10 +258,11 @@ TEST(RecordReaderTest, FilesThatAreNoneOfTheFormatsSaySo) {
   using Kind = ChainProblem::Kind;
   std::vector<Case> cases;
   cases.push_back({"empty", Sheet().Fails(Problem(Kind::Empty, 0))});
-  cases.push_back({"shorter than a header", Sheet().Raw(std::string("\0\0\2", 3)).Fails(Problem(Kind::NotAWorksheet, 0))});
+  cases.push_back(
+      {"shorter than a header", Sheet().Raw(std::string("\0\0\2", 3)).Fails(Problem(Kind::NotAWorksheet, 0))});
   cases.push_back({"text", Sheet().Raw("Name,Range\n").Fails(Problem(Kind::NotAWorksheet, 0))});
   cases.push_back({"a name record first",
-                   Sheet().Other(kName, Body24({"A"})).Fails(Problem(Kind::NotAWorksheet, 0))});
+                   Sheet().Other(kName, NameBody({"A"})).Fails(Problem(Kind::NotAWorksheet, 0))});
   cases.push_back({"a BOF without a version", Sheet().Other(0x0000, "").Fails(Problem(Kind::NotAWorksheet, 0))});
   cases.push_back({"an unknown version",
                    Sheet().Other(0x0000, "\x34\x12").Fails(Problem(Kind::UnknownVersion, 0, 0x1234, 2))});
@@ -273,9 +275,11 @@ TEST(RecordReaderTest, FilesThatAreNoneOfTheFormatsSaySo) {
                    Sheet().Other(0x0000, fixtures::SheetsBofBody(0x1004, 1))
                        .Fails(Problem(Kind::UnknownVersion, 0, 0x1004, 26))});
   cases.push_back({"Quattro Pro for Windows 1",
-                   Sheet().Other(0x0000, std::string("\x01\x10", 2)).Fails(Problem(Kind::QuattroProForWindows, 0, 0x1001, 2))});
+                   Sheet().Other(0x0000, std::string("\x01\x10", 2))
+                       .Fails(Problem(Kind::QuattroProForWindows, 0, 0x1001, 2))});
   cases.push_back({"Quattro Pro for Windows, WK4's version with a short BOF",
-                   Sheet().Other(0x0000, std::string("\x02\x10", 2)).Fails(Problem(Kind::QuattroProForWindows, 0, 0x1002, 2))});
+                   Sheet().Other(0x0000, std::string("\x02\x10", 2))
+                       .Fails(Problem(Kind::QuattroProForWindows, 0, 0x1002, 2))});
   ExpectWalks(cases);
 }
 
@@ -285,13 +289,14 @@ TEST(RecordReaderTest, ASealedLotusFileListsNothing) {
   for (const auto& [version, format] : {std::pair{0x0404, Format::Wks}, {0x0405, Format::Wrk}, {0x0406, Format::Wk1}}) {
     Sheet sheet = Sheet::Dos(static_cast<std::uint16_t>(version), format);
     sheet.Fails(Problem(ChainProblem::Kind::PasswordProtected, sheet.Size()));
-    cases.push_back({FormatName(format).data(), sheet.Raw(key).Other(kName, Body24({"GARBLE"})).Other(kSymphonyName, Body24({"GARBLE"}) + '\0')});
+    sheet.Raw(key).Other(kName, NameBody({"GARBLE"})).Other(kSymphonyName, NameBody({"GARBLE"}) + '\0');
+    cases.push_back({FormatName(format).data(), sheet});
   }
   // Elsewhere than after the BOF, or in a Quattro Pro file, the record seals nothing.
   cases.push_back({"later in the chain",
-                   Sheet::Dos(0x0406, Format::Wk1).Cells().Raw(key).Name(kName, Body24({"OPEN"}), "OPEN", Range({0, 0, 0}, {0, 0, 0}))});
-  cases.push_back({"WQ1", Sheet::Dos(0x5120, Format::Wq1).Raw(key).Name(kName, Body24({"\x04" "OPEN"}), "OPEN",
-                                                                   Range({0, 0, 0}, {0, 0, 0}))});
+                   Sheet::Dos(0x0406, Format::Wk1).Cells().Raw(key).Name(kName, NameBody({"OPEN"}), "OPEN", kA1)});
+  cases.push_back({"WQ1", Sheet::Dos(0x5120, Format::Wq1).Raw(key).Name(kName, NameBody({"\x04" "OPEN"}), "OPEN",
+                                                                   kA1)});
   ExpectWalks(cases);
 }
 
@@ -308,7 +313,7 @@ TEST(RecordReaderTest, AFailedReadIsAProblemAfterTheNamesBeforeIt) {
   ::close(directory);
 
   // A file that ends before the length it had when it was opened.
-  Sheet sheet = Sheet::Dos(0x0406, Format::Wk1).Name(kName, Body24({"KEPT"}), "KEPT", Range({0, 0, 0}, {0, 0, 0}));
+  Sheet sheet = Sheet::Dos(0x0406, Format::Wk1).Name(kName, NameBody({"KEPT"}), "KEPT", kA1);
   const int fd = ::memfd_create("shortened", MFD_CLOEXEC);
   ASSERT_EQ(::write(fd, sheet.Bytes().data(), sheet.Bytes().size()), static_cast<ssize_t>(sheet.Bytes().size()));
   ::lseek(fd, 0, SEEK_SET);
