@@ -153,7 +153,8 @@ TEST(RecordReaderTest, ReadsTheNamesOfEveryFormat) {
                        .Eof()});
   cases.push_back({"WK1: 0x000B and 0x0047 in file order",
                    Sheet::Dos(0x0406, Format::Wk1)
-                       .Name(kSymphonyName, NameBody({"\\0", 10, 0, 10, 0}) + '\0', "\\0", Range({0, 10, 0}, {0, 10, 0}))
+                       .Name(kSymphonyName, NameBody({"\\0", 10, 0, 10, 0}) + '\0', "\\0",
+                             Range({0, 10, 0}, {0, 10, 0}))
                        .Cells()
                        .Name(kName, NameBody({"DATE", 1, 2, 1, 2}), "DATE", Range({0, 1, 2}, {0, 1, 2}))
                        .Name(kSymphonyName, NameBody({"TABLE", 6, 35, 14, 53}) + '\1', "TABLE",
