@@ -87,17 +87,37 @@ class ChainWalk {
     std::size_t run_stride = kHeaderSize;
     std::size_t at = 0;
     while (size - at >= kHeaderSize) {
-      std::uint32_t header;
-      std::memcpy(&header, data + at, kHeaderSize);
-      if (header != run_header) {
+      if (HeaderAt(data + at) != run_header) {
         if (IsWanted(WordAt(data + at))) break;
-        run_header = header;
+        run_header = HeaderAt(data + at);
         run_stride = kHeaderSize + WordAt(data + at + 2);
       }
       if (run_stride > size - at) break;
       at += run_stride;
+      at = StepAlongRun(data, size, at, run_header, run_stride);
     }
     return at;
+  }
+
+  /// Steps from `at` over the records that repeat the run's header, four at
+  /// a time while four whole ones fit; the rest are left to the caller.
+  static std::size_t StepAlongRun(const std::uint8_t* data, std::size_t size, std::size_t at, std::uint32_t header,
+                                  std::size_t stride) {
+    while (4 * stride <= size - at) {
+      const std::uint32_t differ = (HeaderAt(data + at) ^ header) | (HeaderAt(data + at + stride) ^ header) |
+                                   (HeaderAt(data + at + 2 * stride) ^ header) |
+                                   (HeaderAt(data + at + 3 * stride) ^ header);
+      if (differ != 0) break;
+      at += 4 * stride;
+    }
+    return at;
+  }
+
+  /// A record's header as it lies in memory, to compare with another.
+  static std::uint32_t HeaderAt(const std::uint8_t* bytes) {
+    std::uint32_t header;
+    std::memcpy(&header, bytes, kHeaderSize);
+    return header;
   }
 
   std::variant<FileFormat, ChainProblem> ReadBof() {

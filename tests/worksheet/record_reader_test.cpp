@@ -200,6 +200,24 @@ TEST(RecordReaderTest, ReadsTheNamesOfEveryFormat) {
   ExpectWalks(cases);
 }
 
+TEST(RecordReaderTest, FindsANameAfterARunOfCellsOfAnyLength) {
+  // The walk steps over a run of equal headers several at a time: a name
+  // may come at any place after it, a cell with another header too. The
+  // junk in the name's field looks like the run's header where the next
+  // cell of the run would have begun.
+  const std::string field("AFTER\0\0\0\0\0\0\0\0\x0E\0\x0D", 16);
+  std::vector<Case> cases;
+  for (std::uint16_t run = 0; run < 10; ++run) {
+    Sheet sheet = Sheet::Dos(0x0406, Format::Wk1);
+    for (std::uint16_t row = 0; row < run; ++row) sheet.Other(0x000E, std::string(13, '\0'));
+    sheet.Name(kName, NameBody({field, 0, run, 0, run}), "AFTER", Range({0, 0, run}, {0, 0, run}));
+    for (std::uint16_t row = 0; row < run; ++row) sheet.Other(0x000D, std::string(7, '\0'));
+    sheet.Other(0x000E, std::string(13, '\0')).Name(kSymphonyName, NameBody({"LAST"}) + '\0', "LAST", kA1);
+    cases.push_back({"a run of cells", sheet});
+  }
+  ExpectWalks(cases);
+}
+
 TEST(RecordReaderTest, NameRecordsOfLengthsTheFormatDoesNotUseAreSkippedAndTheWalkGoesOn) {
   std::vector<Case> cases;
   cases.push_back({"WK1: a 0x000B record of 512 bytes",
