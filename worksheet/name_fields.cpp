@@ -22,7 +22,9 @@ constexpr std::uint16_t kUserRangeLength = 26;
 constexpr std::size_t kNameFieldSize = 16;
 /// Quattro Pro counts the name in the field's first byte instead.
 constexpr std::size_t kLongestCountedName = kNameFieldSize - 1;
-/// Quattro Pro writes a name with no range as the start cell (-1, -1).
+/// Quattro Pro writes a name with no range as the start cell (-1, -1). No
+/// DOS format reaches that column (they have 256), and Quattro Pro writes
+/// WKS and WK1 as well, so all of them read it so.
 constexpr std::uint16_t kNoCell = 0xFFFF;
 
 /// The bytes of `field` before its first NUL: some writers leave junk after it.
@@ -44,13 +46,17 @@ std::optional<CellRange> WordCells(const std::uint8_t* at) {
 }
 
 /// Signed 16-bit column, row and page of a start and an end cell, from `at`.
+/// Quattro Pro 5 marks a name with no range by its start cell alone: in the
+/// real files the end cell of such a name is as often (-1, 1, 0) as all -1.
 std::optional<CellRange> PagedCells(const std::uint8_t* at) {
   if (WordAt(at) == kNoCell && WordAt(at + 2) == kNoCell) return std::nullopt;
   const auto signed_at = [at](int index) { return static_cast<std::int16_t>(WordAt(at + 2 * index)); };
   return CellRange{{signed_at(2), signed_at(0), signed_at(1)}, {signed_at(5), signed_at(3), signed_at(4)}};
 }
 
-/// A start and an end cell of 16-bit row, 8-bit sheet and 8-bit column, from `at`.
+/// A start and an end cell of 16-bit row, 8-bit sheet and 8-bit column, from
+/// `at`. Every value is a real address here: 1-2-3 97 has 65536 rows and
+/// 256 sheets of 256 columns.
 CellRange SheetCells(const std::uint8_t* at) { return {{at[2], at[3], WordAt(at)}, {at[6], at[7], WordAt(at + 4)}}; }
 
 }  // namespace

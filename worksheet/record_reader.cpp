@@ -19,6 +19,8 @@ constexpr std::uint16_t kEofType = 0x0001;
 constexpr std::uint16_t kPasswordType = 0x004B;
 constexpr std::uint16_t kPasswordLength = 2;
 constexpr std::size_t kHeaderSize = 4;
+/// A BOF body begins with the version word.
+constexpr std::uint16_t kVersionSize = 2;
 
 struct RecordHeader {
   std::uint16_t type = 0;
@@ -129,7 +131,7 @@ class ChainWalk {
       }
       return Problem(ChainProblem::Kind::NotAWorksheet, 0);  // too short for a record header
     }
-    if (header->type != kBofType || header->length < 2) return Problem(ChainProblem::Kind::NotAWorksheet, 0);
+    if (header->type != kBofType || header->length < kVersionSize) return Problem(ChainProblem::Kind::NotAWorksheet, 0);
     std::array<std::uint8_t, kLongestBofBody> body{};
     const std::size_t read = std::min<std::size_t>(header->length, body.size());
     if (!source_.Read({body.data(), read})) return DataEnded(*header);
