@@ -9,12 +9,17 @@ namespace wks {
 
 namespace {
 
-constexpr std::uint16_t kNameType = 0x000B;          // WKS, WK1, WQ1, WQ2
-constexpr std::uint16_t kSymphonyNameType = 0x0047;  // WRK, and WK1 as 1-2-3 release 2 writes it
-constexpr std::uint16_t kUserRangeType = 0x0009;     // WK3 and later
+constexpr std::uint16_t kNameType = 0x000B;  // WKS, WK1, WQ1, WQ2
+/// Lotus's published record list gives this type to Symphony alone, but the
+/// WK1 files of 1-2-3 release 2 (FARM, CORE, START, POPCAL) keep every name
+/// here and none in 0x000B.
+constexpr std::uint16_t kSymphonyNameType = 0x0047;
+constexpr std::uint16_t kUserRangeType = 0x0009;  // WK3 and later
 
 constexpr std::uint16_t kNameLength = 24;
-constexpr std::uint16_t kSymphonyNameLength = 25;  // the 0x000B fields and a range-type byte
+/// The 0x000B fields and a byte said to tell a cell from a range; the cells
+/// tell it, so the byte is not read.
+constexpr std::uint16_t kSymphonyNameLength = 25;
 constexpr std::uint16_t kPagedNameLength = 30;
 constexpr std::uint16_t kUserRangeLength = 26;
 
