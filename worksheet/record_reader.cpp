@@ -89,14 +89,19 @@ class ChainWalk {
     std::size_t run_stride = kHeaderSize;
     std::size_t at = 0;
     while (size - at >= kHeaderSize) {
-      if (HeaderAt(data + at) != run_header) {
-        if (IsWanted(WordAt(data + at))) break;
-        run_header = HeaderAt(data + at);
-        run_stride = kHeaderSize + WordAt(data + at + 2);
+      const std::uint32_t header = HeaderAt(data + at);
+      if (header == run_header) {
+        if (run_stride > size - at) break;
+        at = StepAlongRun(data, size, at + run_stride, run_header, run_stride);
+        continue;
       }
+      // A header of another kind: a run begins, or records of mixed kinds
+      // follow one another, and then each one is stepped over by itself.
+      if (IsWanted(WordAt(data + at))) break;
+      run_header = header;
+      run_stride = kHeaderSize + WordAt(data + at + 2);
       if (run_stride > size - at) break;
       at += run_stride;
-      at = StepAlongRun(data, size, at, run_header, run_stride);
     }
     return at;
   }

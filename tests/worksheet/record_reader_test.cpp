@@ -200,18 +200,19 @@ TEST(RecordReaderTest, ReadsTheNamesOfEveryFormat) {
   ExpectWalks(cases);
 }
 
-TEST(RecordReaderTest, FindsANameAfterARunOfCellsOfAnyLength) {
-  // The walk steps over a run of equal headers several at a time: a name
-  // may come at any place after it, a cell with another header too. The
-  // junk in the name's field looks like the run's header where the next
-  // cell of the run would have begun.
-  const std::string field("AFTER\0\0\0\0\0\0\0\0\x0E\0\x0D", 16);
+TEST(RecordReaderTest, FindsANameAtAnyPlaceInARunOfCells) {
+  // The walk steps over a run of equal headers several at a time. Here the
+  // run's records are 14 bytes long, half a name record, and the junk in
+  // the name's field repeats the run's header: wherever the name falls, the
+  // places where the run's next records would have begun all look like them.
+  const std::string cell(10, '\0');
+  const std::string field("AFTER\0\0\0\0\0\x0D\0\x0A\0\0\0", 16);
   std::vector<Case> cases;
-  for (std::uint16_t run = 0; run < 10; ++run) {
+  for (std::uint16_t before = 0; before < 10; ++before) {
     Sheet sheet = Sheet::Dos(0x0406, Format::Wk1);
-    for (std::uint16_t row = 0; row < run; ++row) sheet.Other(0x000E, std::string(13, '\0'));
-    sheet.Name(kName, NameBody({field, 0, run, 0, run}), "AFTER", Range({0, 0, run}, {0, 0, run}));
-    for (std::uint16_t row = 0; row < run; ++row) sheet.Other(0x000D, std::string(7, '\0'));
+    for (int i = 0; i < before; ++i) sheet.Other(0x000D, cell);
+    sheet.Name(kName, NameBody({field, 0, before, 0, before}), "AFTER", Range({0, 0, before}, {0, 0, before}));
+    for (int i = 0; i < 6; ++i) sheet.Other(0x000D, cell);
     sheet.Other(0x000E, std::string(13, '\0')).Name(kSymphonyName, NameBody({"LAST"}) + '\0', "LAST", kA1);
     cases.push_back({"a run of cells", sheet});
   }
