@@ -16,7 +16,6 @@ namespace {
 
 using fixtures::NameBody;
 using fixtures::NameFields;
-using fixtures::SheetCell;
 using fixtures::WorksheetWriter;
 using testing::WalkBytes;
 using testing::WalkedChain;
