@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,16 @@
 namespace wks {
 
 namespace {
+
 constexpr int kCannotStart = 1;
+constexpr int kOutputFailed = 1;
 constexpr int kSignalStatusBase = 128;
+
+void ReportProblem(const std::string& problem) {
+  const std::string line = "wksnames: " + problem + "\n";
+  [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
 }  // namespace
 
 int RunDialogue() {
@@ -23,8 +32,7 @@ int RunDialogue() {
     std::string problem;
     const std::unique_ptr<RealDevices> devices = RealDevices::Open(problem);
     if (!devices) {
-      const std::string line = "wksnames: " + problem + "\n";
-      [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+      ReportProblem(problem);
       return kCannotStart;
     }
     Console console(devices->GetScreen(), devices->Host(), devices->GetClock(), devices->Keys());
@@ -32,6 +40,10 @@ int RunDialogue() {
     return RunListing(console, errors);
   } catch (const TerminatedBySignal& terminated) {
     return kSignalStatusBase + terminated.signal;
+  } catch (const OutputFailed& failed) {
+    // Every terminal mode has been given back by now.
+    ReportProblem("cannot write the output: " + std::string(std::strerror(failed.error)));
+    return kOutputFailed;
   }
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "codepage/utf8.h"
+
 namespace wks {
 
 namespace {
@@ -44,27 +46,8 @@ constexpr std::array<char32_t, 256> kCodePoints = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-std::string EncodeUtf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 const std::array<std::string, 256>& GlyphTable() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> glyphs;
-    for (std::size_t i = 0; i < glyphs.size(); ++i) glyphs[i] = EncodeUtf8(kCodePoints[i]);
-    return glyphs;
-  }();
+  static const std::array<std::string, 256> table = Utf8Texts(kCodePoints);
   return table;
 }
 

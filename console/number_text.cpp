@@ -57,10 +57,12 @@ std::string FormatDigits(const DecimalDigits& d) {
   if (e >= -7 && n + e <= 7) {
     if (e >= 0) return d.digits + std::string(e, '0');
     if (n + e > 0) return d.digits.substr(0, n + e) + "." + d.digits.substr(n + e);
-    return "." + std::string(-(n + e), '0') + d.digits;
+    std::string fraction(1, '.');
+    fraction.append(static_cast<std::size_t>(-(n + e)), '0');
+    return fraction.append(d.digits);
   }
   std::string out(1, d.digits[0]);
-  if (n > 1) out += "." + d.digits.substr(1);
+  if (n > 1) out.append(1, '.').append(d.digits, 1);
   const int power = e + n - 1;
   char exponent[16];
   std::snprintf(exponent, sizeof exponent, "E%c%02d", power < 0 ? '-' : '+', std::abs(power));
@@ -71,13 +73,14 @@ std::string FormatDigits(const DecimalDigits& d) {
 
 std::string NumberText(std::int16_t value) {
   const int magnitude = value < 0 ? -static_cast<int>(value) : value;
-  return (value < 0 ? "-" : " ") + std::to_string(magnitude);
+  std::string text(1, value < 0 ? '-' : ' ');
+  return text.append(std::to_string(magnitude));
 }
 
 std::string NumberText(Single value) {
-  const std::string sign = value < 0 ? "-" : " ";
-  if (value == 0) return sign + "0";
-  return sign + FormatDigits(RoundToSignificant(std::fabs(static_cast<double>(value))));
+  std::string text(1, value < 0 ? '-' : ' ');
+  if (value == 0) return text.append(1, '0');
+  return text.append(FormatDigits(RoundToSignificant(std::fabs(static_cast<double>(value)))));
 }
 
 }  // namespace wks

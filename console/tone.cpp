@@ -28,6 +28,12 @@ void ToneGenerator::Tone(std::int16_t frequency, Single duration) {
     return;
   }
   const std::int64_t units = scaled > kLongestTone ? kLongestTone : static_cast<std::int64_t>(scaled);
+  if (Audible(frequency) && !host_.Sounds()) {
+    // A beep nobody can hear takes no time, so that a long piped answer or a
+    // name full of bell bytes cannot stall a script; a break is still taken.
+    if (keyboard_.TakeBreakRequest()) BreakStop();
+    return;
+  }
 
   const bool follows = playing_ && clock_.Now() < end_;
   if (follows) {

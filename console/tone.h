@@ -30,7 +30,8 @@ class ToneGenerator {
   /// `frequency` in Hz, `duration` in timer ticks. Fails with 5 below 37 Hz
   /// or from 65536 ticks on; a duration that rounds to 0 units silences the
   /// speaker. A pending break request is taken after the wait and stops the
-  /// program.
+  /// program. Where the host makes no sound, an audible tone neither waits
+  /// nor plays; silent tones keep their time everywhere.
   void Tone(std::int16_t frequency, Single duration);
   /// Silences a playing tone.
   void Stop();

@@ -21,16 +21,25 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+[[noreturn]] void RaiseOpenFailure(int error) {
+  RaiseError(CodeOfOpenFailure(ReadError{ReadError::Kind::System, error}));
+}
+
 /// The first entry of the current directory, in byte order, whose name
-/// differs from `name` only in ASCII letter case.
+/// differs from `name` only in ASCII letter case. A directory that cannot
+/// be read is a refused open, not a missing file.
 std::optional<std::string> EntryIgnoringCase(const std::string& name) {
   const std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir("."), closedir);
-  if (!directory) return std::nullopt;
+  if (!directory) RaiseOpenFailure(errno);
   std::optional<std::string> found;
-  while (const dirent* entry = readdir(directory.get())) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(directory.get());
+    if (entry == nullptr) break;
     const std::string_view entry_name = entry->d_name;
     if (EqualIgnoringAsciiCase(entry_name, name) && (!found || entry_name < *found)) found = std::string(entry_name);
   }
+  if (errno != 0) RaiseOpenFailure(errno);
   return found;
 }
 

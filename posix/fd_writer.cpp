@@ -27,7 +27,9 @@ void FdWriter::Flush() {
       pending_.clear();
       throw TerminatedBySignal{SIGPIPE};
     } else {
-      break;  // nowhere to show it; the program goes on as it would unseen
+      const int error = n < 0 ? errno : EIO;  // a write of 0 bytes makes no progress either
+      pending_.clear();
+      throw OutputFailed{error};
     }
   }
   pending_.clear();

@@ -7,7 +7,8 @@ namespace wks {
 
 /// Collects output for a file descriptor and writes it in one go per flush.
 /// A closed reader (EPIPE) ends the process as SIGPIPE would, through
-/// `TerminatedBySignal`, so every resource is still given back.
+/// `TerminatedBySignal`, and any other failure throws `OutputFailed`, so
+/// every resource is still given back.
 class FdWriter {
  public:
   explicit FdWriter(int fd) : fd_(fd) {}

@@ -52,13 +52,11 @@ TerminalHost::TerminalHost(const Screen& screen, int fd, SignalWatch& signals, T
 TerminalHost::~TerminalHost() {
   signals_.RemoveListener(this);
   try {
-    if (taken_over_) {
-      Flush();
-      GiveBack();
-      Write();
-    }
+    if (taken_over_) End();
   } catch (const TerminatedBySignal&) {
     // The terminal is gone; there is nothing left to give back.
+  } catch (const OutputFailed&) {
+    // Likewise; the failure that ends the program has been reported.
   }
 }
 
@@ -186,9 +184,14 @@ void TerminalHost::Bell() {
 }
 
 void TerminalHost::Finish() {
-  if (!taken_over_) return;
+  if (taken_over_) End();
+}
+
+void TerminalHost::End() {
   Flush();
   GiveBack();
+  // Whatever stopped the program, the shell's next output starts a line of its own.
+  if (screen_.CursorColumn() > 1) out_.Append("\r\n");
   Write();
 }
 

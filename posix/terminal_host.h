@@ -50,6 +50,8 @@ class TerminalHost : public DisplayHost, public SignalListener {
 
   void TakeOver();
   void GiveBack();
+  /// Gives the terminal back for good, leaving the cursor on a fresh line.
+  void End();
   void ForgetShadow();
   void DrawScroll(std::uint64_t lines);
   void DrawRow(int line);

@@ -17,6 +17,8 @@ class TranscriptHost : public DisplayHost {
   void BeforeClear(const Screen& screen) override;
   void Changed() override;
   void Flush() override { out_.Flush(); }
+  /// A transcript has no bell.
+  bool Sounds() const override { return false; }
   void Finish() override;
 
  private:

@@ -18,6 +18,8 @@ class DisplayHost : public ScreenObserver {
   virtual void Busy() {}
   /// An audible tone starts.
   virtual void Bell() {}
+  /// Whether anyone hears an audible tone here (a terminal rings its bell).
+  virtual bool Sounds() const { return true; }
   /// The program has ended: show the final screen and cursor.
   virtual void Finish() {}
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -89,6 +90,26 @@ TEST(FdWriter, AClosedReaderEndsTheProcessAsSigpipeWould) {
     EXPECT_EQ(end.signal, SIGPIPE);
   }
   EXPECT_EQ(writer.PendingSize(), 0u);
+}
+
+TEST(FdWriter, AFailedWriteIsReportedWithItsCause) {
+  const int full = ::open("/dev/full", O_WRONLY);
+  const int read_only = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(full, 0);
+  const std::pair<int, int> cases[] = {{full, ENOSPC}, {read_only, EBADF}};
+  for (const auto& [fd, error] : cases) {
+    FdWriter writer(fd);
+    writer.Append("lost");
+    try {
+      writer.Flush();
+      ADD_FAILURE() << "no OutputFailed for errno " << error;
+    } catch (const OutputFailed& failed) {
+      EXPECT_EQ(failed.error, error);
+    }
+    EXPECT_EQ(writer.PendingSize(), 0u);
+  }
+  ::close(full);
+  ::close(read_only);
 }
 
 }  // namespace

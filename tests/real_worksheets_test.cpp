@@ -104,7 +104,15 @@ std::string ReadAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(RealWorksheetsTest, EveryFileListsTheFirstRunOfItsNameRecords) {
+/// Skips every test when the real worksheets are not beside the checkout.
+class RealWorksheetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::is_directory(kRealDirectory)) GTEST_SKIP() << kRealDirectory << " is not there";
+  }
+};
+
+TEST_F(RealWorksheetsTest, EveryFileListsTheFirstRunOfItsNameRecords) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kRealDirectory)) {
     const std::string file = entry.path().filename().string();
@@ -151,7 +159,7 @@ TEST(RealWorksheetsTest, EveryFileListsTheFirstRunOfItsNameRecords) {
   EXPECT_EQ(files, static_cast<int>(kRecorded.size()));
 }
 
-TEST(RealWorksheetsTest, TheTutorialNamesReadAsTheyWereGiven) {
+TEST_F(RealWorksheetsTest, TheTutorialNamesReadAsTheyWereGiven) {
   const std::string bytes = ReadAll(kRealDirectory + "/LESND_1.WKS");
   const std::vector<std::string> run = FirstRunBodies(bytes);
   ASSERT_EQ(run.size(), 4u);

@@ -59,6 +59,10 @@ class VtModel {
       }
       return at + 1;
     }
+    if (byte == '\r') {
+      column = 1;
+      return at + 1;
+    }
     if (byte < 0x20 || byte == 0x7f) {
       ADD_FAILURE() << "raw control byte " << int(byte);
       return at + 1;
@@ -323,6 +327,9 @@ TEST_F(NarrowLinuxConsoleTest, DrawsFortyColumnsAndUsesTheConsolesCursorShapes) 
   host_->Finish();
   Drain();
   EXPECT_EQ(vt_.linux_shape, 0);
+  // The model's cursor stood at column 6: the shell's output starts a line of its own.
+  EXPECT_EQ(vt_.line, 3);
+  EXPECT_EQ(vt_.column, 1);
 }
 
 }  // namespace

@@ -166,5 +166,22 @@ TEST(Tone, BellsOnlyForAudibleTones) {
   }
 }
 
+TEST(Tone, AudibleTonesTakeNoTimeWhereNothingSounds) {
+  TestMachine machine;
+  machine.host.sounds = false;
+  machine.console.Tone(kAudible, 4);
+  machine.console.Tone(kAudible, 4);
+  machine.console.Tone(1000, 1);
+  EXPECT_EQ(machine.clock.Now(), nanoseconds(0));
+  EXPECT_EQ(machine.host.bells, 0);
+  // Silent tones keep their time, and an unheard beep does not cut them short.
+  machine.console.Tone(kSilent, 50);
+  machine.console.Tone(kAudible, 4);
+  machine.console.Tone(kSilent, 1);
+  EXPECT_EQ(machine.clock.Now(), ToneUnits(1600));
+  machine.keyboard.RequestBreak();
+  EXPECT_THROW(machine.console.Tone(kAudible, 4), BreakStopRequest);
+}
+
 }  // namespace
 }  // namespace wks

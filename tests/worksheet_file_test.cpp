@@ -1,6 +1,7 @@
 #include "dialogue/worksheet_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +135,23 @@ TEST_F(WorksheetFileTest, AnUnreadableFileCannotBeOpened) {
   before = directory.Snapshot();
   Program program;
   EXPECT_EQ(program.Open("LOCKED"), std::nullopt);
+  EXPECT_EQ(program.failure, (Failure{67, 6080}));
+}
+
+TEST_F(WorksheetFileTest, ADirectoryThatCannotBeListedIsARefusedOpen) {
+  // With no descriptor left, the letter-case look-up cannot read the directory.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowest_free = dup(0);
+  ASSERT_GE(lowest_free, 0);
+  close(lowest_free);
+  Program program;
+  rlimit none = saved;
+  none.rlim_cur = static_cast<rlim_t>(lowest_free);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  const std::optional<OpenOutcome> outcome = program.Open("budget");
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(outcome, std::nullopt);
   EXPECT_EQ(program.failure, (Failure{67, 6080}));
 }
 

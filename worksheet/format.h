@@ -11,7 +11,8 @@ enum class Format { Wks, Wrk, Wk1, Wq1, Wq2, Wk3, Wk4, Lotus123 };
 /// The format's short name: WKS, WRK, WK1, WQ1, WQ2, WK3, WK4 or 123.
 std::string_view FormatName(Format format);
 
-/// Whether the format's cells carry a sheet (WK3 and later).
+/// Whether the format's cells carry a sheet: the notebook page of WQ2, the
+/// sheet of WK3 and later.
 bool HasSheets(Format format);
 
 /// A file's format as its beginning-of-file record tells it.

@@ -5,6 +5,7 @@
 set -uo pipefail
 WKSNAMES=$(realpath "$1")
 failures=0
+RUN_AS=()  # a command that runs the program as another user, when set
 TITLE_PATTERN='^List Lotus\(tm\) Range Names {19}[0-9]{2}-[0-9]{2}-[0-9]{4}  [0-9]{2}:[0-9]{2}   WKSNAMES <KVB>$'
 
 source "$(dirname "${BASH_SOURCE[0]}")/worksheet_bytes.bash"
@@ -21,14 +22,19 @@ leave_directory() {
 snapshot() { (cd "$work" && find . -printf '%p %s %m %T@\n' | sort && find . -type f -exec sha256sum {} + | sort); }
 
 # run_case NAME INPUT EXPECTED_STATUS EXPECTED_FILE: runs wksnames with INPUT on
-# standard input in the current directory and compares the whole transcript
-# with EXPECTED_FILE, where a line "@TITLE@" stands for the title line.
+# standard input (or with standard input closed when INPUT is "<&-") in the
+# current directory and compares the whole transcript with EXPECTED_FILE,
+# where a line "@TITLE@" stands for the title line.
 run_case() {
   local name=$1 input=$2 expected_status=$3 expected=$4
   local before after status out
   before=$(snapshot)
   out=$(mktemp)
-  printf '%b' "$input" | "$WKSNAMES" >"$out" 2>&1
+  if [[ $input == "<&-" ]]; then
+    "${RUN_AS[@]}" "$WKSNAMES" <&- >"$out" 2>&1
+  else
+    printf '%b' "$input" | "${RUN_AS[@]}" "$WKSNAMES" >"$out" 2>&1
+  fi
   status=$?
   after=$(snapshot)
   local problems=""

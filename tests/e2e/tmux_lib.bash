@@ -33,18 +33,19 @@ fail() {
   case_failed=1
 }
 
-# start_case NAME WIDTH HEIGHT TERM: a fresh pane of that size and TERM that
-# runs wksnames in $work and then records its exit status and `stty -g`.
+# start_case NAME WIDTH HEIGHT TERM [REDIRECTION]: a fresh pane of that size
+# and TERM that runs wksnames in $work (with the shell REDIRECTION, such as
+# "<&-") and then records its exit status and `stty -g`.
 start_case() {
   case_name=$1 case_failed=0
-  local width=$2 height=$3 term=$4
+  local width=$2 height=$3 term=$4 redirection=${5:-}
   new_server
   printf 'set -g default-terminal "%s"\nset -g status off\nset -g remain-on-exit on\n' "$term" >"$config"
   rm -f "$work"/status "$work"/stty.*
   cat >"$work/run.sh" <<SCRIPT
 cd "$work" || exit 1
 stty -g >stty.before
-"$WKSNAMES"
+"$WKSNAMES" $redirection
 status=\$?
 stty -g >stty.after
 echo \$status >status

@@ -84,11 +84,22 @@ end_case
 for signal in TERM HUP QUIT; do
   start_case "SIG$signal at the prompt" 80 25 tmux-256color
   wait_prompt
+  tm send-keys -t app -l BUD
+  wait_cursor "39 3 1"
   shell_pid=$(tm display -p -t app '#{pane_pid}')
   program_pid=$(pgrep -P "$shell_pid")
   kill -s "$signal" "$program_pid"
   wait_end $((128 + $(kill -l "$signal")))
+  # The shell's next output starts a line of its own; the screen stays.
+  wait_cursor "1 4 1"
+  expect_line 3 "Enter LOTUS spreadsheet filespec : BUD"
   end_case
 done
+
+start_case "a closed standard input in a terminal" 80 25 tmux-256color "<&-"
+wait_for '^\*Break\*$' 15
+wait_end 3
+expect_line 3 "Enter LOTUS spreadsheet filespec :"
+end_case
 
 finish

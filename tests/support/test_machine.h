@@ -57,9 +57,11 @@ class VirtualClock : public Clock {
 class RecordingHost : public DisplayHost {
  public:
   void Bell() override { ++bells; }
+  bool Sounds() const override { return sounds; }
   void Flush() override { ++flushes; }
   void Finish() override { finished = true; }
 
+  bool sounds = true;
   int bells = 0;
   int flushes = 0;
   bool finished = false;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <variant>
+
+#include "worksheet/format.h"
+#include "worksheet/record_reader.h"
+
+namespace wks {
+
+/// The longest beginning-of-file body of the formats here (WK3 and later):
+/// no more of a body is needed to tell the format.
+inline constexpr std::uint16_t kLongestBofBody = 26;
+
+/// The format that a beginning-of-file record tells by its body's `length`
+/// and version word, given the body's first min(length, kLongestBofBody)
+/// bytes (two at least); or why the file is none of the formats here.
+std::variant<FileFormat, ChainProblem> IdentifyFormat(std::uint16_t length, std::span<const std::uint8_t> body);
+
+}  // namespace wks

@@ -1,0 +1,25 @@
+#include <cstdio>
+
+#include "worksheet/record_reader.h"
+
+namespace wks {
+
+std::string Describe(const ChainProblem& problem) {
+  switch (problem.kind) {
+    case ChainProblem::Kind::Empty: return "the file is empty";
+    case ChainProblem::Kind::NotAWorksheet: return "not a worksheet";
+    case ChainProblem::Kind::UnknownVersion: {
+      char text[40];
+      std::snprintf(text, sizeof text, "unknown worksheet version 0x%04X", unsigned{problem.version});
+      return text;
+    }
+    case ChainProblem::Kind::QuattroProForWindows: return "a Quattro Pro for Windows notebook, not a DOS worksheet";
+    case ChainProblem::Kind::PasswordProtected: return "password-protected";
+    case ChainProblem::Kind::Damaged:
+      return "damaged at byte " + std::to_string(problem.offset) + ": a record runs past the end of the file";
+    case ChainProblem::Kind::ReadFailed: break;
+  }
+  return Describe(problem.read_error);
+}
+
+}  // namespace wks

@@ -1,0 +1,216 @@
+#include "worksheet/record_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <variant>
+
+#include "worksheet/bof_record.h"
+#include "worksheet/little_endian.h"
+#include "worksheet/name_fields.h"
+
+namespace wks {
+
+namespace {
+
+constexpr std::uint16_t kBofType = 0x0000;
+constexpr std::uint16_t kEofType = 0x0001;
+/// The password's key: where it follows the BOF, every body after it is scrambled.
+constexpr std::uint16_t kPasswordType = 0x004B;
+constexpr std::uint16_t kPasswordLength = 2;
+constexpr std::size_t kHeaderSize = 4;
+/// A BOF body begins with the version word.
+constexpr std::uint16_t kVersionSize = 2;
+
+struct RecordHeader {
+  std::uint16_t type = 0;
+  std::uint16_t length = 0;
+  std::uint64_t offset = 0;
+};
+
+/// How a step of the walk ended: on to the next record, at the end of the
+/// chain, or at a problem.
+struct GoOn {};
+struct ChainEnd {};
+using Step = std::variant<GoOn, ChainEnd, ChainProblem>;
+using HeaderStep = std::variant<RecordHeader, ChainEnd, ChainProblem>;
+
+bool SealedByPassword(Format format, const RecordHeader& header) {
+  const bool dos_lotus = format == Format::Wks || format == Format::Wrk || format == Format::Wk1;
+  return dos_lotus && header.type == kPasswordType && header.length == kPasswordLength;
+}
+
+class ChainWalk {
+ public:
+  ChainWalk(ByteSource& source, RecordSink& sink) : source_(source), sink_(sink) {}
+
+  std::optional<ChainProblem> Run() {
+    if (source_.Available().empty()) return EndOfData(ChainProblem::Kind::Empty);
+    auto format = ReadBof();
+    if (auto* problem = std::get_if<ChainProblem>(&format)) return *problem;
+    format_ = std::get<FileFormat>(format).format;
+    name_types_ = NameRecordTypes(format_);
+    sink_.Format(std::get<FileFormat>(format));
+
+    // The record after the BOF tells whether the file is sealed.
+    HeaderStep next = ReadHeader();
+    if (const auto* header = std::get_if<RecordHeader>(&next); header && SealedByPassword(format_, *header)) {
+      return Problem(ChainProblem::Kind::PasswordProtected, header->offset);
+    }
+    for (;;) {
+      if (std::holds_alternative<ChainEnd>(next)) return std::nullopt;
+      if (auto* problem = std::get_if<ChainProblem>(&next)) return *problem;
+      Step step = TakeRecord(std::get<RecordHeader>(next));
+      if (std::holds_alternative<ChainEnd>(step)) return std::nullopt;
+      if (auto* problem = std::get_if<ChainProblem>(&step)) return *problem;
+      source_.Consume(StepOverPlainRecords(source_.Buffered()));
+      next = ReadHeader();
+    }
+  }
+
+ private:
+  bool IsWanted(std::uint16_t type) const {
+    return type == kEofType || type == name_types_[0] || type == name_types_[1];
+  }
+
+  /// Steps over the whole records at the front of `bytes` that the walk has
+  /// no use for, without copying, and returns how many bytes they take. It
+  /// stops at a record of use, or at one that does not end inside `bytes`.
+  ///
+  /// A worksheet's cells come in long runs of records with the same header,
+  /// so the stride of the run in hand is kept: each header is compared with
+  /// the run's, and the next one's place does not wait for this one's length
+  /// to be loaded.
+  std::size_t StepOverPlainRecords(std::span<const std::uint8_t> bytes) const {
+    const std::uint8_t* const data = bytes.data();
+    const std::size_t size = bytes.size();
+    // All zeros is the header of an empty BOF record, never of use here.
+    std::uint32_t run_header = 0;
+    std::size_t run_stride = kHeaderSize;
+    std::size_t at = 0;
+    while (size - at >= kHeaderSize) {
+      const std::uint32_t header = HeaderAt(data + at);
+      if (header == run_header) {
+        if (run_stride > size - at) break;
+        at = StepAlongRun(data, size, at + run_stride, run_header, run_stride);
+        continue;
+      }
+      // A header of another kind: a run begins, or records of mixed kinds
+      // follow one another, and then each one is stepped over by itself.
+      if (IsWanted(WordAt(data + at))) break;
+      run_header = header;
+      run_stride = kHeaderSize + WordAt(data + at + 2);
+      if (run_stride > size - at) break;
+      at += run_stride;
+    }
+    return at;
+  }
+
+  /// Steps from `at` over the records that repeat the run's header, four at
+  /// a time while four whole ones fit; the rest are left to the caller.
+  static std::size_t StepAlongRun(const std::uint8_t* data, std::size_t size, std::size_t at, std::uint32_t header,
+                                  std::size_t stride) {
+    while (4 * stride <= size - at) {
+      const std::uint32_t differ = (HeaderAt(data + at) ^ header) | (HeaderAt(data + at + stride) ^ header) |
+                                   (HeaderAt(data + at + 2 * stride) ^ header) |
+                                   (HeaderAt(data + at + 3 * stride) ^ header);
+      if (differ != 0) break;
+      at += 4 * stride;
+    }
+    return at;
+  }
+
+  /// A record's header as it lies in memory, to compare with another.
+  static std::uint32_t HeaderAt(const std::uint8_t* bytes) {
+    std::uint32_t header;
+    std::memcpy(&header, bytes, kHeaderSize);
+    return header;
+  }
+
+  std::variant<FileFormat, ChainProblem> ReadBof() {
+    HeaderStep bof = ReadHeader();
+    const auto* header = std::get_if<RecordHeader>(&bof);
+    if (header == nullptr) {
+      if (auto* problem = std::get_if<ChainProblem>(&bof); problem && problem->kind == ChainProblem::Kind::ReadFailed) {
+        return *problem;
+      }
+      return Problem(ChainProblem::Kind::NotAWorksheet, 0);  // too short for a record header
+    }
+    if (header->type != kBofType || header->length < kVersionSize) return Problem(ChainProblem::Kind::NotAWorksheet, 0);
+    std::array<std::uint8_t, kLongestBofBody> body{};
+    const std::size_t read = std::min<std::size_t>(header->length, body.size());
+    if (!source_.Read({body.data(), read})) return DataEnded(*header);
+    return IdentifyFormat(header->length, {body.data(), read});
+  }
+
+  /// The next record's header; the end of the chain when the data ends
+  /// cleanly between records.
+  HeaderStep ReadHeader() {
+    const std::uint64_t offset = source_.Position();
+    if (source_.Available().empty()) {
+      if (source_.Failure()) return EndOfData(ChainProblem::Kind::ReadFailed);
+      return ChainEnd{};
+    }
+    std::array<std::uint8_t, kHeaderSize> bytes;
+    if (!source_.Read(bytes)) return DataEnded(RecordHeader{0, 0, offset});
+    return RecordHeader{WordAt(bytes.data()), WordAt(bytes.data() + 2), offset};
+  }
+
+  /// Takes the body of the record whose header has just been read.
+  Step TakeRecord(const RecordHeader& header) {
+    // The walk ends at the EOF record's header, whatever length it gives.
+    if (header.type == kEofType) return ChainEnd{};
+    if (header.type != name_types_[0] && header.type != name_types_[1]) {
+      if (!source_.Skip(header.length)) return DataEnded(header);
+      return GoOn{};
+    }
+    if (!IsNameRecordLength(format_, header.type, header.length)) {
+      if (!source_.Skip(header.length)) return DataEnded(header);
+      sink_.Skipped({header.offset, header.type, header.length});
+      return GoOn{};
+    }
+    std::array<std::uint8_t, kLongestNameFields> fields;
+    const std::size_t fields_size = NameFieldsSize(format_);
+    if (!source_.Read({fields.data(), fields_size}) || !source_.Skip(header.length - fields_size)) {
+      return DataEnded(header);
+    }
+    sink_.Name(DecodeNameFields(format_, {fields.data(), fields_size}, header.offset));
+    return GoOn{};
+  }
+
+  /// The data ended inside the record at `header`: damage, unless a read failed.
+  ChainProblem DataEnded(const RecordHeader& header) const {
+    if (source_.Failure()) return EndOfData(ChainProblem::Kind::ReadFailed);
+    return Problem(ChainProblem::Kind::Damaged, header.offset);
+  }
+
+  /// `otherwise` at the end of the data, unless it ended by a failed read.
+  ChainProblem EndOfData(ChainProblem::Kind otherwise) const {
+    ChainProblem problem = Problem(otherwise, source_.Position());
+    if (const auto& failure = source_.Failure()) {
+      problem.kind = ChainProblem::Kind::ReadFailed;
+      problem.read_error = *failure;
+    }
+    return problem;
+  }
+
+  static ChainProblem Problem(ChainProblem::Kind kind, std::uint64_t offset) {
+    ChainProblem problem;
+    problem.kind = kind;
+    problem.offset = offset;
+    return problem;
+  }
+
+  ByteSource& source_;
+  RecordSink& sink_;
+  Format format_ = Format::Wks;
+  std::array<std::uint16_t, 2> name_types_{};
+};
+
+}  // namespace
+
+std::optional<ChainProblem> ReadRecordChain(ByteSource& source, RecordSink& sink) {
+  return ChainWalk(source, sink).Run();
+}
+
+}  // namespace wks
