@@ -91,13 +91,20 @@ failures_among_good_files() {
 check "a missing, a foreign, an empty, a folder, a FIFO and a damaged file among good ones" failures_among_good_files
 
 unreadable_file() {
-  if [[ $(id -u) == 0 ]]; then
-    echo "  (root reads every file: skipped)"
-    return 0
-  fi
   cp BUDGET.WKS .scratch/LOCKED.WKS && chmod 0 .scratch/LOCKED.WKS
-  run .scratch/LOCKED.WKS
-  expect_status 1 && same "$err" "wksnames: .scratch/LOCKED.WKS: Permission denied"
+  chmod 755 "$work" "$work/.scratch"
+  # Root reads every file: the program runs as nobody where it can.
+  local as=()
+  if [[ $(id -u) == 0 ]]; then
+    command -v setpriv >/dev/null || { echo "  (root, and no setpriv: skipped)"; return 0; }
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  "${as[@]}" "$WKSNAMES" .scratch/LOCKED.WKS BUDGET.WKS >.scratch/out 2>.scratch/err
+  status=$? err=$(cat .scratch/err) out=$(cat .scratch/out)
+  chmod 700 "$work" "$work/.scratch"
+  rm -f .scratch/LOCKED.WKS
+  expect_status 1 && same "$err" "wksnames: .scratch/LOCKED.WKS: Permission denied" &&
+    same "$out" "$(sed 's/^/BUDGET.WKS: /' <<<"$BUDGET_TEXT")"
 }
 check "a file that may not be read" unreadable_file
 

@@ -3,8 +3,8 @@
 # that output, and the README's many-machines recipes, run here on a local
 # tree with xargs and GNU parallel, merge into the same set of JSON objects
 # as one run over the tree.
-source "$(dirname "$0")/batch_lib.bash" "$@"
 top=$(cd "$(dirname "$0")/../.." && pwd)
+source "$top/tests/e2e/batch_lib.bash" "$@"
 
 # The program as `wksnames` on the PATH of the examples.
 mkdir -p .scratch/bin

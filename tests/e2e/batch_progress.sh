@@ -6,7 +6,10 @@
 source "$(dirname "$0")/batch_lib.bash" "$@"
 command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
 
-server="wksnames-batch-$$"
+# Each case gets a server of its own: a new one started on the socket of one
+# still shutting down would die with it.
+cases=0
+server="wksnames-batch-$$-0"
 trap 'tmux -L "$server" kill-server 2>/dev/null; chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
 tm() { tmux -L "$server" -f /dev/null "$@"; }
 pane() { tm capture-pane -p -t app; }
@@ -19,14 +22,17 @@ mkfifo .scratch/list
 in_pane() {
   rm -f .scratch/status
   tm kill-server 2>/dev/null
+  cases=$((cases + 1))
+  server="wksnames-batch-$$-$cases"
   tm new-session -d -s app -x 80 -y 10 "cd '$work' && $1; echo \$? >.scratch/status; exec sleep 600"
 }
 
 # feed SECONDS: writes the list into the FIFO, a name at a time, for about
-# that long, then ends it.
+# that long, then ends it. Opened for reading too, the FIFO never blocks the
+# test, whether the program has opened it yet or not.
 feed() {
   local deadline=$((SECONDS + $1))
-  exec 3>.scratch/list
+  exec 3<>.scratch/list
   while ((SECONDS < deadline)); do
     echo BUDGET.WKS >&3
     sleep 0.1

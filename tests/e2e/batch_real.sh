@@ -30,15 +30,29 @@ bytes_scan_as_the_dialogue() {
     "$WKSNAMES" --scan=bytes "$file" >"$work/.scratch/$name.batch" 2>&1 &
   done
   wait
-  for file in "${files[@]}"; do
-    [[ -n $file ]] || continue
-    name=$(basename "$file")
-    if ! cmp -s "$work/.scratch/$name.dialogue" "$work/.scratch/$name.batch"; then
-      echo "  $name differs:"
-      diff "$work/.scratch/$name.dialogue" "$work/.scratch/$name.batch" | cat -A | head -n 10
-      ok=1
-    fi
-  done
+  python3 - "$work/.scratch" "${files[@]}" <<'PY' || ok=1
+import os, re, sys
+# The code page 437 glyphs of the control bytes 01 to 1F.
+control_glyphs = set("☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼")
+range_pattern = re.compile(r"[A-Z]+-?[0-9]+\.\.[A-Z]+-?[0-9]+$")
+failed = False
+for path in filter(None, sys.argv[2:]):
+    name = os.path.basename(path)
+    dialogue = open(f"{sys.argv[1]}/{name}.dialogue", encoding="utf-8").read()
+    batch = open(f"{sys.argv[1]}/{name}.batch", encoding="utf-8").read()
+    if dialogue == batch:
+        continue
+    # A control byte in a name acts on the dialogue's screen, a line feed or
+    # a form feed breaking its line; the batch line shows its glyph instead.
+    # There the ranges, in their order, must be the same.
+    ranges = lambda text: [m.group(0) for line in text.splitlines() if (m := range_pattern.search(line))]
+    if control_glyphs & set(batch) and ranges(dialogue) == ranges(batch) and ranges(batch):
+        print(f"  {name}: a name holds control bytes; the ranges are the same")
+        continue
+    print(f"  {name} differs:\n--- dialogue\n{dialogue}--- batch\n{batch}")
+    failed = True
+sys.exit(failed)
+PY
   return $ok
 }
 

@@ -47,8 +47,8 @@ listed_before=$(snapshot)
 null_separated_list() {
   find list -type f -print0 | sort -z >.scratch/list
   "$WKSNAMES" -0 --files-from=- -f json <.scratch/list >.scratch/out 2>.scratch/err
-  status=$?
-  expect_status 0 && same "$(python3 -c 'import json,sys; print(repr([json.loads(l)["file"] for l in sys.stdin]))' <.scratch/out)" \
+  status=$? err=$(cat .scratch/err)
+  expect_status 0 && same "$err" "" && same "$(python3 -c 'import json,sys; print(repr([json.loads(l)["file"] for l in sys.stdin]))' <.scratch/out)" \
     "['list/new\\nline.wks', 'list/plain.wks', 'list/tab\\there.wks']"
 }
 check "-0 --files-from=-: file names with line feeds, from find -print0" null_separated_list
@@ -64,12 +64,34 @@ check "--files-from=LIST: one name a line, empty lines ignored" line_list
 
 list_with_r() {
   find tree -type f -print0 | "$WKSNAMES" -r -0 --files-from=- -f json >.scratch/out 2>.scratch/err
-  status=$?
+  status=$? err=$(cat .scratch/err)
   expect_status 0 && same "$(json_files | sort)" "tree/a/b/DEEP.WK1
 tree/a/no extension
 tree/top.wks" && same "$err" ""
 }
 check "-r --files-from: entries that are no worksheet are passed over, as in a walk" list_with_r
+
+unreadable_directory() {
+  mkdir -p .scratch/locked/inner .scratch/open
+  make_budget .scratch/locked/inner/L.WKS
+  make_budget .scratch/open/O.WKS
+  chmod 0 .scratch/locked
+  chmod 755 "$work" "$work/.scratch" .scratch/open
+  chmod 644 .scratch/open/O.WKS
+  # Root reads every directory: the program runs as nobody where it can.
+  local as=()
+  if [[ $(id -u) == 0 ]]; then
+    command -v setpriv >/dev/null || { echo "  (root, and no setpriv: skipped)"; return 0; }
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  "${as[@]}" "$WKSNAMES" -r .scratch >.scratch/out 2>.scratch/err
+  status=$? err=$(cat .scratch/err) out=$(cat .scratch/out)
+  chmod 700 "$work" "$work/.scratch"
+  chmod 755 .scratch/locked
+  expect_status 1 && same "$err" "wksnames: .scratch/locked: Permission denied" &&
+    same "$(grep -c '^.scratch/open/O.WKS: ' <<<"$out")" 3
+}
+check "-r: a directory that cannot be read is reported, the walk goes on" unreadable_directory
 
 missing_list() {
   run --files-from=NONE.LIST
