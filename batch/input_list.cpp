@@ -21,6 +21,8 @@ std::optional<std::size_t> InputList::KnownTotal() const {
   return files_.size();
 }
 
+bool InputList::NextIsReady() const { return walk_ || !list_ || list_->NextIsReady(); }
+
 bool InputList::ManyFiles() const { return list_ || recursive_ || files_.size() > 1; }
 
 std::optional<Input> InputList::NextOperand() {

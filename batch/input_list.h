@@ -9,6 +9,7 @@
 #include "batch/batch_options.h"
 #include "batch/directory_walk.h"
 #include "batch/input.h"
+#include "batch/jobs.h"
 #include "batch/list_reader.h"
 
 namespace wks {
@@ -17,11 +18,12 @@ namespace wks {
 /// entries of the --files-from list. With -r each directory among them is
 /// walked in its place, and the list's other entries are taken as found in
 /// a walk: read only when they are worksheets.
-class InputList {
+class InputList final : public InputSource {
  public:
   explicit InputList(const BatchOptions& options);
 
-  std::optional<Input> Next();
+  std::optional<Input> Next() override;
+  bool NextIsReady() const override;
   /// How many inputs there are, when it is known before they are read:
   /// FILE operands without -r.
   std::optional<std::size_t> KnownTotal() const;

@@ -1,6 +1,5 @@
 #include "batch/jobs.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <limits>
@@ -14,29 +13,43 @@ namespace {
 
 /// Inputs in flight per job: enough that a job never waits for a place
 /// while the result of a slow file holds up the output.
-constexpr unsigned kInputsPerJob = 8;
+constexpr std::size_t kInputsPerJob = 64;
+/// The most inputs a job takes at once, when they are there without waiting:
+/// small files are read faster than the locks would be taken for each.
+constexpr std::size_t kBatch = 32;
 
-/// The jobs take the inputs one at a time themselves; their results wait in
-/// a window of numbered places until the calling thread writes them in
-/// order. A job waits for a place before it takes an input, so the window
-/// bounds what is held. The calling thread is woken only for the result it
-/// waits for, and then takes every result that is ready in one go.
+struct NumberedInput {
+  std::uint64_t number = 0;
+  Input input;
+};
+
+/// The jobs take the inputs themselves, a few at a time; their results
+/// wait in a window of numbered places until the calling thread writes them
+/// in order. A job takes an input only when a place is free for its result,
+/// so the window bounds what is held. The calling thread is woken only for
+/// the result it waits for, and then takes every result that is ready.
 class OrderedJobs {
  public:
-  OrderedJobs(const std::function<std::optional<Input>()>& next_input, unsigned jobs)
-      : next_input_(next_input), places_(static_cast<std::size_t>(jobs) * kInputsPerJob) {}
+  OrderedJobs(InputSource& inputs, unsigned jobs) : inputs_(inputs), places_(jobs * kInputsPerJob) {}
 
   /// A job's loop: takes inputs and reads them until there are none left.
   void Work(const InputReader& read) {
-    while (std::optional<std::pair<std::uint64_t, Input>> taken = Take()) {
-      FileResult result = read(taken->second);
+    std::vector<NumberedInput> taken;
+    std::vector<FileResult> results;
+    while (Take(taken)) {
+      for (const NumberedInput& numbered : taken) results.push_back(read(numbered.input));
       bool awaited = false;
       {
         const std::lock_guard lock(results_mutex_);
-        places_[taken->first % places_.size()] = std::move(result);
-        awaited = delivery_waits_ && taken->first == next_delivery_;
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+          Place(taken[i].number) = std::move(results[i]);
+          awaited = awaited || taken[i].number == next_delivery_;
+        }
+        awaited = awaited && delivery_waits_;
       }
       if (awaited) result_ready_.notify_one();
+      taken.clear();
+      results.clear();
     }
   }
 
@@ -70,24 +83,31 @@ class OrderedJobs {
  private:
   std::optional<FileResult>& Place(std::uint64_t number) { return places_[number % places_.size()]; }
 
-  /// The next input and its number, once a place is free for its result.
-  std::optional<std::pair<std::uint64_t, Input>> Take() {
+  /// Fills `taken` with the next inputs and their numbers: one, waiting for
+  /// it and for its place, and up to a batch of those that need no wait.
+  /// False when there are none left.
+  bool Take(std::vector<NumberedInput>& taken) {
     const std::lock_guard input_lock(input_mutex_);
+    std::uint64_t free_places = 0;
     {
       std::unique_lock lock(results_mutex_);
       room_.wait(lock, [&] { return stopped_ || taken_ < next_delivery_ + places_.size(); });
-      if (stopped_ || taken_ == input_count_) return std::nullopt;
+      if (stopped_ || taken_ == input_count_) return false;
+      free_places = next_delivery_ + places_.size() - taken_;
     }
-    std::optional<Input> input = next_input_();
-    if (!input) {
-      {
-        const std::lock_guard lock(results_mutex_);
-        input_count_ = taken_;
+    do {
+      std::optional<Input> input = inputs_.Next();
+      if (!input) {
+        {
+          const std::lock_guard lock(results_mutex_);
+          input_count_ = taken_;
+        }
+        result_ready_.notify_one();
+        break;
       }
-      result_ready_.notify_one();
-      return std::nullopt;
-    }
-    return std::pair{taken_++, std::move(*input)};
+      taken.push_back({taken_++, std::move(*input)});
+    } while (taken.size() < std::min<std::uint64_t>(kBatch, free_places) && inputs_.NextIsReady());
+    return !taken.empty();
   }
 
   void Stop() {
@@ -98,9 +118,9 @@ class OrderedJobs {
     room_.notify_all();
   }
 
-  /// Held while an input is taken: the list is read by one job at a time.
+  /// Held while inputs are taken: the list is read by one job at a time.
   std::mutex input_mutex_;
-  const std::function<std::optional<Input>()>& next_input_;
+  InputSource& inputs_;
   std::uint64_t taken_ = 0;
 
   std::mutex results_mutex_;
@@ -116,16 +136,16 @@ class OrderedJobs {
 
 }  // namespace
 
-void RunJobs(const std::function<std::optional<Input>()>& next_input, unsigned jobs,
-             const std::function<InputReader()>& make_reader, const std::function<bool(FileResult&&)>& deliver) {
+void RunJobs(InputSource& inputs, unsigned jobs, const std::function<InputReader()>& make_reader,
+             const std::function<bool(FileResult&&)>& deliver) {
   if (jobs <= 1) {
     const InputReader read = make_reader();
-    while (std::optional<Input> input = next_input()) {
+    while (std::optional<Input> input = inputs.Next()) {
       if (!deliver(read(*input))) return;
     }
     return;
   }
-  OrderedJobs ordered(next_input, jobs);
+  OrderedJobs ordered(inputs, jobs);
   std::vector<std::jthread> workers;
   for (unsigned i = 0; i < jobs; ++i) {
     workers.emplace_back([&ordered, read = make_reader()] { ordered.Work(read); });

@@ -11,12 +11,24 @@ namespace wks {
 /// Reads one input into its result. Each job has one of its own, with its own buffers.
 using InputReader = std::function<FileResult(const Input&)>;
 
-/// Reads every input that `next_input` gives with `jobs` jobs at a time, each
+/// Where the jobs take their inputs, in order.
+class InputSource {
+ public:
+  virtual std::optional<Input> Next() = 0;
+  /// Whether Next would answer without waiting for more of a list: a job
+  /// then takes a few inputs at once.
+  virtual bool NextIsReady() const = 0;
+
+ protected:
+  ~InputSource() = default;
+};
+
+/// Reads every input of `inputs` with `jobs` jobs at a time, each
 /// with a reader from `make_reader`, and hands the results to `deliver` on
 /// the calling thread in input order. At most a few inputs per job are in
 /// flight, so memory does not grow with the number of inputs. Stops taking
 /// inputs as soon as `deliver` returns false.
-void RunJobs(const std::function<std::optional<Input>()>& next_input, unsigned jobs,
+void RunJobs(InputSource& inputs, unsigned jobs,
              const std::function<InputReader()>& make_reader, const std::function<bool(FileResult&&)>& deliver);
 
 }  // namespace wks

@@ -55,6 +55,10 @@ bool ListReader::Refill() {
   return true;
 }
 
+bool ListReader::NextIsReady() const {
+  return ended_ || std::memchr(buffer_.get() + begin_, separator_, end_ - begin_) != nullptr;
+}
+
 std::optional<Input> ListReader::Next() {
   std::string path;
   while (true) {

@@ -28,6 +28,8 @@ class ListReader {
   /// The next path as a Named input, an Unlisted one when the list cannot be
   /// read on, or none at its end.
   std::optional<Input> Next();
+  /// Whether Next would answer without waiting for more of the list.
+  bool NextIsReady() const;
 
  private:
   bool Refill();

@@ -119,7 +119,7 @@ int RunBatch(int argc, const char* const* argv) {
   Progress progress(STDERR_FILENO, options.progress && ::isatty(STDERR_FILENO) == 1,
                     total ? std::optional<std::uint64_t>(*total) : std::nullopt);
   ResultOutput output(options, inputs.ManyFiles(), progress);
-  RunJobs([&] { return inputs.Next(); }, options.jobs,
+  RunJobs(inputs, options.jobs,
           [&]() -> InputReader {
             auto reader = std::make_shared<WorksheetReader>(options.scan, progress);
             return [reader](const Input& input) { return reader->Read(input); };

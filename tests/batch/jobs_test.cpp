@@ -12,15 +12,21 @@
 namespace wks {
 namespace {
 
-/// Numbered inputs "0", "1", ... up to `count`.
-std::function<std::optional<Input>()> Numbers(int count, std::atomic<int>& taken) {
-  return [count, &taken]() -> std::optional<Input> {
-    const int number = taken.load();
-    if (number == count) return std::nullopt;
-    ++taken;
-    return Input{std::to_string(number), Input::Kind::Named, {}};
-  };
-}
+/// Numbered inputs "0", "1", ... up to `count`; every other one is ready at once.
+class Numbers final : public InputSource {
+ public:
+  explicit Numbers(int count) : count_(count) {}
+  std::optional<Input> Next() override {
+    if (taken == count_) return std::nullopt;
+    return Input{std::to_string(taken++), Input::Kind::Named, {}};
+  }
+  bool NextIsReady() const override { return taken % 2 == 0; }
+
+  std::atomic<int> taken = 0;
+
+ private:
+  int count_;
+};
 
 /// A reader that takes a random short while and counts the inputs being read at once.
 std::function<InputReader()> SlowReaders(std::atomic<int>& reading, std::atomic<int>& most_reading) {
@@ -42,9 +48,10 @@ std::function<InputReader()> SlowReaders(std::atomic<int>& reading, std::atomic<
 
 TEST(JobsTest, ResultsComeInInputOrderWhateverTheJobs) {
   for (const unsigned jobs : {1u, 2u, 8u}) {
-    std::atomic<int> taken = 0, reading = 0, most_reading = 0;
+    std::atomic<int> reading = 0, most_reading = 0;
+    Numbers inputs(300);
     std::vector<std::string> delivered;
-    RunJobs(Numbers(300, taken), jobs, SlowReaders(reading, most_reading), [&](FileResult&& result) {
+    RunJobs(inputs, jobs, SlowReaders(reading, most_reading), [&](FileResult&& result) {
       delivered.push_back(result.path);
       return true;
     });
@@ -58,26 +65,28 @@ TEST(JobsTest, ResultsComeInInputOrderWhateverTheJobs) {
 }
 
 TEST(JobsTest, OnlyAFewInputsPerJobAreTakenAheadOfTheOutput) {
-  std::atomic<int> taken = 0, reading = 0, most_reading = 0;
+  std::atomic<int> reading = 0, most_reading = 0;
+  Numbers inputs(1000);
   int most_ahead = 0, delivered = 0;
-  RunJobs(Numbers(1000, taken), 4, SlowReaders(reading, most_reading), [&](FileResult&&) {
+  RunJobs(inputs, 4, SlowReaders(reading, most_reading), [&](FileResult&&) {
     ++delivered;
-    most_ahead = std::max(most_ahead, taken.load() - delivered);
+    most_ahead = std::max(most_ahead, inputs.taken.load() - delivered);
     return true;
   });
   EXPECT_EQ(delivered, 1000);
-  EXPECT_LE(most_ahead, 4 * 8 + 1);
+  EXPECT_LE(most_ahead, 4 * 64);
 }
 
 TEST(JobsTest, StopsTakingInputsWhenTheOutputFails) {
   for (const unsigned jobs : {1u, 4u}) {
-    std::atomic<int> taken = 0, reading = 0, most_reading = 0;
+    std::atomic<int> reading = 0, most_reading = 0;
+    Numbers inputs(100000);
     int delivered = 0;
-    RunJobs(Numbers(100000, taken), jobs, SlowReaders(reading, most_reading), [&](FileResult&&) {
+    RunJobs(inputs, jobs, SlowReaders(reading, most_reading), [&](FileResult&&) {
       return ++delivered < 10;
     });
     EXPECT_EQ(delivered, 10) << jobs;
-    EXPECT_LT(taken.load(), 100) << jobs;
+    EXPECT_LT(inputs.taken.load(), 100) << jobs;
   }
 }
 
