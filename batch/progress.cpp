@@ -67,10 +67,10 @@ void Progress::Draw(std::stop_token stop) {
   wake_.wait_until(lock, stop, start + kFirstDraw, [] { return false; });
   while (!stop.stop_requested()) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    const std::string line = std::string("\r") +
-                             ProgressLine(files_done_.load(std::memory_order_relaxed), total_,
-                                          bytes_.load(std::memory_order_relaxed), elapsed.count()) +
-                             "\x1b[K";
+    std::string line = "\r";
+    line += ProgressLine(files_done_.load(std::memory_order_relaxed), total_, bytes_.load(std::memory_order_relaxed),
+                         elapsed.count());
+    line += "\x1b[K";
     WriteAll(fd_, line);
     drawn_ = true;
     wake_.wait_for(lock, stop, kRedraw, [] { return false; });

@@ -3,8 +3,10 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <variant>
@@ -119,7 +121,10 @@ int RunBatch(int argc, const char* const* argv) {
   Progress progress(STDERR_FILENO, options.progress && ::isatty(STDERR_FILENO) == 1,
                     total ? std::optional<std::uint64_t>(*total) : std::nullopt);
   ResultOutput output(options, inputs.ManyFiles(), progress);
-  RunJobs(inputs, options.jobs,
+  // No more jobs than files, when their number is known: one file is read without a thread of its own.
+  const unsigned jobs = total ? static_cast<unsigned>(std::min<std::size_t>(options.jobs, std::max<std::size_t>(*total, 1)))
+                              : options.jobs;
+  RunJobs(inputs, jobs,
           [&]() -> InputReader {
             auto reader = std::make_shared<WorksheetReader>(options.scan, progress);
             return [reader](const Input& input) { return reader->Read(input); };
