@@ -158,5 +158,25 @@ closed_pipe() {
 }
 check "a reader that goes away ends the program quietly" closed_pipe
 
+odd_path_names() {
+  local odd=$'caf\xe9 \e[31mred\n.wks'
+  make_budget ".scratch/$odd"
+  run -f json ".scratch/$odd" ".scratch/$odd.none"
+  expect_status 1 || return 1
+  same "$err" 'wksnames: .scratch/caf\xE9 \x1B[31mred\x0A.wks.none: No such file or directory' || return 1
+  python3 - "$work/.scratch/out" "$work/.scratch" <<'PY' || return 1
+import base64, json, os, sys
+objects = [json.loads(line) for line in open(sys.argv[1], "rb").read().decode("utf-8").splitlines()]
+odd = [name for name in os.listdir(sys.argv[2].encode()) if name.startswith(b"caf")][0]
+assert base64.b64decode(objects[0]["file_bytes"]) == b".scratch/" + odd, objects[0]
+assert objects[0]["file"] == ".scratch/caf\ufffd \x1b[31mred\n.wks" and len(objects[0]["names"]) == 3, objects[0]
+assert base64.b64decode(objects[1]["file_bytes"]) == b".scratch/" + odd + b".none", objects[1]
+PY
+  run ".scratch/$odd" BUDGET.WKS
+  same "$(head -n 1 <<<"$out")" '.scratch/caf\xE9 \x1B[31mred\x0A.wks: SALES              A1..C12'
+  rm -f ".scratch/$odd"
+}
+check "a path with a stray byte and control bytes: escaped in text and messages, whole in JSON" odd_path_names
+
 check "the directory is unchanged" same "$(snapshot)" "$before"
 finish
