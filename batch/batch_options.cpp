@@ -1,8 +1,9 @@
 #include "batch/batch_options.h"
 
 #include <CLI/CLI.hpp>
-
 #include <map>
+
+#include "batch/path_text.h"
 
 namespace wks {
 namespace {
@@ -29,8 +30,9 @@ constexpr const char* kFooter =
     "A FILE of - is standard input. Exit status: 0 when every file was read, 1 when any file\n"
     "could not be read or was damaged, 2 for a wrong command line. See wksnames(1).";
 
+/// The message names what was typed, which may hold any byte: it is escaped as paths are.
 std::string UsageError(const std::string& what) {
-  return "wksnames: " + what + "\nTry 'wksnames --help' for more information.\n";
+  return "wksnames: " + EscapedPath(what) + "\nTry 'wksnames --help' for more information.\n";
 }
 
 }  // namespace

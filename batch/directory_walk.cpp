@@ -31,9 +31,7 @@ unsigned char EntryType(int at, const dirent& entry) {
 
 }  // namespace
 
-DirectoryWalk::DirectoryWalk(std::string root) {
-  pending_failure_ = Enter(AT_FDCWD, root.c_str(), root);
-}
+DirectoryWalk::DirectoryWalk(std::string root) { pending_failure_ = Enter(AT_FDCWD, root.c_str(), root); }
 
 std::optional<Input> DirectoryWalk::Enter(int at, const char* name, std::string path) {
   // O_NOFOLLOW: a directory swapped for a link since it was looked at is not entered.

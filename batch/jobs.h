@@ -28,7 +28,7 @@ class InputSource {
 /// the calling thread in input order. At most a few inputs per job are in
 /// flight, so memory does not grow with the number of inputs. Stops taking
 /// inputs as soon as `deliver` returns false.
-void RunJobs(InputSource& inputs, unsigned jobs,
-             const std::function<InputReader()>& make_reader, const std::function<bool(FileResult&&)>& deliver);
+void RunJobs(InputSource& inputs, unsigned jobs, const std::function<InputReader()>& make_reader,
+             const std::function<bool(FileResult&&)>& deliver);
 
 }  // namespace wks

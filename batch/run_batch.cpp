@@ -41,7 +41,9 @@ void DieOnClosedPipe() {
   ::pthread_sigmask(SIG_UNBLOCK, &pipe_signal, nullptr);
 }
 
-std::string OutputFailure(int error) { return std::string("wksnames: cannot write the output: ") + std::strerror(error) + "\n"; }
+std::string OutputFailure(int error) {
+  return std::string("wksnames: cannot write the output: ") + std::strerror(error) + "\n";
+}
 
 int RunEarlyExit(const EarlyExit& early) {
   if (early.to_stderr) {
@@ -57,7 +59,10 @@ int RunEarlyExit(const EarlyExit& early) {
 class ResultOutput {
  public:
   ResultOutput(const BatchOptions& options, bool many_files, Progress& progress)
-      : format_(options.format), many_files_(many_files), progress_(progress), output_(STDOUT_FILENO),
+      : format_(options.format),
+        many_files_(many_files),
+        progress_(progress),
+        output_(STDOUT_FILENO),
         eager_(::isatty(STDOUT_FILENO) == 1) {
     // Lines on the terminal of the progress line must not run into it.
     if (eager_) output_.WrapWrites([this](const std::function<void()>& write) { progress_.Clear(write); });
@@ -122,14 +127,16 @@ int RunBatch(int argc, const char* const* argv) {
                     total ? std::optional<std::uint64_t>(*total) : std::nullopt);
   ResultOutput output(options, inputs.ManyFiles(), progress);
   // No more jobs than files, when their number is known: one file is read without a thread of its own.
-  const unsigned jobs = total ? static_cast<unsigned>(std::min<std::size_t>(options.jobs, std::max<std::size_t>(*total, 1)))
-                              : options.jobs;
-  RunJobs(inputs, jobs,
-          [&]() -> InputReader {
-            auto reader = std::make_shared<WorksheetReader>(options.scan, progress);
-            return [reader](const Input& input) { return reader->Read(input); };
-          },
-          [&](FileResult&& result) { return output.Deliver(std::move(result)); });
+  const unsigned jobs =
+      total ? static_cast<unsigned>(std::min<std::size_t>(options.jobs, std::max<std::size_t>(*total, 1)))
+            : options.jobs;
+  RunJobs(
+      inputs, jobs,
+      [&]() -> InputReader {
+        auto reader = std::make_shared<WorksheetReader>(options.scan, progress);
+        return [reader](const Input& input) { return reader->Read(input); };
+      },
+      [&](FileResult&& result) { return output.Deliver(std::move(result)); });
   return output.Finish();
 }
 

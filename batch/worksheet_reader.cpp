@@ -211,8 +211,8 @@ void WorksheetReader::ScanBytes(const Input& input, FileResult& result) {
     const std::span<const std::uint8_t> bytes = source_.Available();
     if (bytes.empty()) break;
     const std::size_t used = wks::ScanBytes(scanner, bytes, done, [&](const NameRecord& record) {
-      result.names.push_back({Cp437Text(record.name), CellText(record.range->first, false),
-                              CellText(record.range->last, false)});
+      result.names.push_back(
+          {Cp437Text(record.name), CellText(record.range->first, false), CellText(record.range->last, false)});
     });
     source_.Consume(used);
   }

@@ -54,9 +54,8 @@ TEST(BatchOptionsTest, HelpAndVersionGoToStandardOutput) {
 
 TEST(BatchOptionsTest, UsageErrorsEndWithTheHintAndStatus2) {
   const std::vector<std::vector<std::string>> wrong{
-      {"--bogus", "a"},          {"-f", "xml", "a"}, {"--scan=words", "a"}, {"-j", "0", "a"},
-      {"-j", "many", "a"},       {"-r"},             {"--no-progress"},     {"--files-from=l", "a"},
-      {"-0", "a"},               {"--files-from"},
+      {"--bogus", "a"},  {"-f", "xml", "a"},      {"--scan=words", "a"}, {"-j", "0", "a"}, {"-j", "many", "a"},  {"-r"},
+      {"--no-progress"}, {"--files-from=l", "a"}, {"-0", "a"},           {"--files-from"}, {"--\x1b[2J\n", "a"},
   };
   for (const std::vector<std::string>& arguments : wrong) {
     const auto parsed = Parse(arguments);
@@ -67,6 +66,7 @@ TEST(BatchOptionsTest, UsageErrorsEndWithTheHintAndStatus2) {
     EXPECT_EQ(early.text.rfind("wksnames: ", 0), 0u) << early.text;
     EXPECT_TRUE(early.text.ends_with("\nTry 'wksnames --help' for more information.\n")) << early.text;
     EXPECT_EQ(std::count(early.text.begin(), early.text.end(), '\n'), 2) << early.text;
+    EXPECT_EQ(early.text.find('\x1b'), std::string::npos) << early.text;
   }
 }
 

@@ -108,13 +108,13 @@ TEST(InputListTest, WalksTheDirectoriesAmongTheOperandsInTheirPlace) {
   InputList plain(options);
   EXPECT_EQ(plain.KnownTotal(), 4u);
   EXPECT_TRUE(plain.ManyFiles());
-  EXPECT_EQ(Drain(plain), (std::vector<std::string>{"N " + file, "N " + tree.Path() + "/dir", "S -",
-                                                     "N " + tree.Path() + "/none"}));
+  EXPECT_EQ(Drain(plain),
+            (std::vector<std::string>{"N " + file, "N " + tree.Path() + "/dir", "S -", "N " + tree.Path() + "/none"}));
   options.recursive = true;
   InputList walked(options);
   EXPECT_FALSE(walked.KnownTotal());
   EXPECT_EQ(Drain(walked), (std::vector<std::string>{"N " + file, "F " + tree.Path() + "/dir/in.wks", "S -",
-                                                      "N " + tree.Path() + "/none"}));
+                                                     "N " + tree.Path() + "/none"}));
 }
 
 TEST(InputListTest, WithRTheEntriesOfAListAreTakenAsFound) {

@@ -82,9 +82,7 @@ TEST(JobsTest, StopsTakingInputsWhenTheOutputFails) {
     std::atomic<int> reading = 0, most_reading = 0;
     Numbers inputs(100000);
     int delivered = 0;
-    RunJobs(inputs, jobs, SlowReaders(reading, most_reading), [&](FileResult&&) {
-      return ++delivered < 10;
-    });
+    RunJobs(inputs, jobs, SlowReaders(reading, most_reading), [&](FileResult&&) { return ++delivered < 10; });
     EXPECT_EQ(delivered, 10) << jobs;
     EXPECT_LT(inputs.taken.load(), 100) << jobs;
   }

@@ -30,14 +30,22 @@ TEST(PathTextTest, EscapesControlsBackslashesAndBytesThatAreNoUtf8) {
 }
 
 TEST(PathTextTest, ReplacesEachStrayByte) {
-  EXPECT_EQ(Utf8WithReplacement("a\xE9" "b\xE2\x98"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(Utf8WithReplacement("a\xE9"
+                                "b\xE2\x98"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(Utf8WithReplacement("\xE2\x98\xBA\n"), "\xE2\x98\xBA\n");
 }
 
 TEST(PathTextTest, Base64OfTheRfcVectors) {
-  const std::pair<std::string, std::string> vectors[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                                         {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-                                                         {"foobar", "Zm9vYmFy"}, {std::string("\xFF\x00\xFE", 3), "/wD+"}};
+  const std::pair<std::string, std::string> vectors[] = {{"", ""},
+                                                         {"f", "Zg=="},
+                                                         {"fo", "Zm8="},
+                                                         {"foo", "Zm9v"},
+                                                         {"foob", "Zm9vYg=="},
+                                                         {"fooba", "Zm9vYmE="},
+                                                         {"foobar", "Zm9vYmFy"},
+                                                         {std::string("\xFF\x00\xFE", 3), "/wD+"}};
   for (const auto& [bytes, text] : vectors) EXPECT_EQ(Base64(bytes), text);
 }
 

@@ -20,14 +20,18 @@ FileResult Budget() {
 
 TEST(TextWriterTest, PadsNamesTo16ColumnsAndNamesTheFileWhenAsked) {
   FileResult result = Budget();
-  result.names.push_back({"\xE2\x98\xBA" "FACE", "A:A1", "B:C12"});
+  result.names.push_back(
+      {"\xE2\x98\xBA"
+       "FACE",
+       "A:A1", "B:C12"});
   std::string out;
   WriteTextLines(result, false, out);
   EXPECT_EQ(out,
             "SALES              A1..C12\n"
             "EXACTLY16CHARSXX   B5..AA100\n"
             "NOWHERE            (no range)\n"
-            "\xE2\x98\xBA" "FACE              A:A1..B:C12\n");
+            "\xE2\x98\xBA"
+            "FACE              A:A1..B:C12\n");
   out.clear();
   result.path = "odd\ndir/B.WKS";
   result.names.resize(1);
