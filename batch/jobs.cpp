@@ -13,7 +13,7 @@ namespace {
 
 /// Inputs in flight per job: enough that a job never waits for a place
 /// while the result of a slow file holds up the output.
-constexpr std::size_t kInputsPerJob = 64;
+constexpr std::size_t kInputsPerJob = 128;
 /// The most inputs a job takes at once, when they are there without waiting:
 /// small files are read faster than the locks would be taken for each.
 constexpr std::size_t kBatch = 32;
@@ -33,36 +33,35 @@ class OrderedJobs {
   OrderedJobs(InputSource& inputs, unsigned jobs) : inputs_(inputs), places_(jobs * kInputsPerJob) {}
 
   /// A job's loop: takes inputs and reads them until there are none left.
+  /// Each result is placed as soon as it is read: the one the output waits
+  /// for must not wait for the rest of its batch.
   void Work(const InputReader& read) {
     std::vector<NumberedInput> taken;
-    std::vector<FileResult> results;
     while (Take(taken)) {
-      for (const NumberedInput& numbered : taken) results.push_back(read(numbered.input));
-      bool awaited = false;
-      {
-        const std::lock_guard lock(results_mutex_);
-        for (std::size_t i = 0; i < taken.size(); ++i) {
-          Place(taken[i].number) = std::move(results[i]);
-          awaited = awaited || taken[i].number == next_delivery_;
+      for (const NumberedInput& numbered : taken) {
+        JobResult result = read(numbered.input);
+        bool awaited = false;
+        {
+          const std::lock_guard lock(results_mutex_);
+          Place(numbered.number) = std::move(result);
+          awaited = delivery_waits_ && numbered.number == next_delivery_;
         }
-        awaited = awaited && delivery_waits_;
+        if (awaited) result_ready_.notify_one();
       }
-      if (awaited) result_ready_.notify_one();
       taken.clear();
-      results.clear();
     }
   }
 
   /// Hands the results to `deliver` in input order until all are delivered or it returns false.
-  void Deliver(const std::function<bool(FileResult&&)>& deliver) {
-    std::vector<FileResult> ready;
+  void Deliver(const std::function<bool(JobResult&&)>& deliver) {
+    std::vector<JobResult> ready;
     while (true) {
       {
         std::unique_lock lock(results_mutex_);
         delivery_waits_ = true;
         result_ready_.wait(lock, [&] { return Place(next_delivery_).has_value() || next_delivery_ == input_count_; });
         delivery_waits_ = false;
-        while (std::optional<FileResult>& place = Place(next_delivery_)) {
+        while (std::optional<JobResult>& place = Place(next_delivery_)) {
           ready.push_back(std::move(*place));
           place.reset();
           ++next_delivery_;
@@ -70,7 +69,7 @@ class OrderedJobs {
       }
       if (ready.empty()) return;
       room_.notify_all();
-      for (FileResult& result : ready) {
+      for (JobResult& result : ready) {
         if (!deliver(std::move(result))) {
           Stop();
           return;
@@ -81,7 +80,7 @@ class OrderedJobs {
   }
 
  private:
-  std::optional<FileResult>& Place(std::uint64_t number) { return places_[number % places_.size()]; }
+  std::optional<JobResult>& Place(std::uint64_t number) { return places_[number % places_.size()]; }
 
   /// Fills `taken` with the next inputs and their numbers: one, waiting for
   /// it and for its place, and up to a batch of those that need no wait.
@@ -126,7 +125,7 @@ class OrderedJobs {
   std::mutex results_mutex_;
   std::condition_variable result_ready_;
   std::condition_variable room_;
-  std::vector<std::optional<FileResult>> places_;
+  std::vector<std::optional<JobResult>> places_;
   std::uint64_t next_delivery_ = 0;
   /// Known once the inputs have ended.
   std::uint64_t input_count_ = std::numeric_limits<std::uint64_t>::max();
@@ -137,7 +136,7 @@ class OrderedJobs {
 }  // namespace
 
 void RunJobs(InputSource& inputs, unsigned jobs, const std::function<InputReader()>& make_reader,
-             const std::function<bool(FileResult&&)>& deliver) {
+             const std::function<bool(JobResult&&)>& deliver) {
   if (jobs <= 1) {
     const InputReader read = make_reader();
     while (std::optional<Input> input = inputs.Next()) {

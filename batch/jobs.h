@@ -2,14 +2,24 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
-#include "batch/file_result.h"
 #include "batch/input.h"
 
 namespace wks {
 
+/// What a job hands to the output: the text of one input, ready to be written.
+struct JobResult {
+  /// For standard output.
+  std::string output;
+  /// A line for standard error, if any.
+  std::string message;
+  /// The input could not be read, or not to its end.
+  bool failed = false;
+};
+
 /// Reads one input into its result. Each job has one of its own, with its own buffers.
-using InputReader = std::function<FileResult(const Input&)>;
+using InputReader = std::function<JobResult(const Input&)>;
 
 /// Where the jobs take their inputs, in order.
 class InputSource {
@@ -29,6 +39,6 @@ class InputSource {
 /// flight, so memory does not grow with the number of inputs. Stops taking
 /// inputs as soon as `deliver` returns false.
 void RunJobs(InputSource& inputs, unsigned jobs, const std::function<InputReader()>& make_reader,
-             const std::function<bool(FileResult&&)>& deliver);
+             const std::function<bool(JobResult&&)>& deliver);
 
 }  // namespace wks

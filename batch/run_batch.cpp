@@ -15,11 +15,9 @@
 #include "batch/csv_writer.h"
 #include "batch/input_list.h"
 #include "batch/jobs.h"
-#include "batch/json_writer.h"
 #include "batch/output_buffer.h"
-#include "batch/path_text.h"
 #include "batch/progress.h"
-#include "batch/text_writer.h"
+#include "batch/result_text.h"
 #include "batch/worksheet_reader.h"
 
 namespace wks {
@@ -58,36 +56,21 @@ int RunEarlyExit(const EarlyExit& early) {
 /// Writes every result in its turn and keeps the exit status.
 class ResultOutput {
  public:
-  ResultOutput(const BatchOptions& options, bool many_files, Progress& progress)
-      : format_(options.format),
-        many_files_(many_files),
-        progress_(progress),
-        output_(STDOUT_FILENO),
-        eager_(::isatty(STDOUT_FILENO) == 1) {
+  ResultOutput(OutputFormat format, Progress& progress)
+      : progress_(progress), output_(STDOUT_FILENO), eager_(::isatty(STDOUT_FILENO) == 1) {
     // Lines on the terminal of the progress line must not run into it.
     if (eager_) output_.WrapWrites([this](const std::function<void()>& write) { progress_.Clear(write); });
-    if (format_ == OutputFormat::Csv) WriteCsvHeader(output_.Text());
+    if (format == OutputFormat::Csv) WriteCsvHeader(output_.Text());
   }
 
-  bool Deliver(FileResult&& result) {
+  bool Deliver(JobResult&& result) {
     progress_.FileDone();
-    if (result.outcome == FileResult::Outcome::Skipped) return true;
-    switch (format_) {
-      case OutputFormat::Text:
-        WriteTextLines(result, many_files_, output_.Text());
-        break;
-      case OutputFormat::Csv:
-        WriteCsvRows(result, output_.Text());
-        break;
-      case OutputFormat::Json:
-        WriteJsonLine(result, output_.Text());
-        break;
-    }
-    if (result.outcome != FileResult::Outcome::Read) {
+    output_.Text() += result.output;
+    if (result.failed) {
       failed_ = true;
       // The output so far goes first, so that both streams into one file keep their order.
       if (!output_.Written(true)) return false;
-      Message(EscapedPath(result.path) + ": " + result.error);
+      progress_.Clear([&] { WriteAll(STDERR_FILENO, result.message); });
     }
     return output_.Written(eager_);
   }
@@ -101,12 +84,6 @@ class ResultOutput {
   }
 
  private:
-  void Message(const std::string& text) {
-    progress_.Clear([&] { WriteAll(STDERR_FILENO, "wksnames: " + text + "\n"); });
-  }
-
-  OutputFormat format_;
-  bool many_files_;
   Progress& progress_;
   OutputBuffer output_;
   bool eager_;
@@ -125,7 +102,8 @@ int RunBatch(int argc, const char* const* argv) {
   const std::optional<std::size_t> total = inputs.KnownTotal();
   Progress progress(STDERR_FILENO, options.progress && ::isatty(STDERR_FILENO) == 1,
                     total ? std::optional<std::uint64_t>(*total) : std::nullopt);
-  ResultOutput output(options, inputs.ManyFiles(), progress);
+  ResultOutput output(options.format, progress);
+  const bool many_files = inputs.ManyFiles();
   // No more jobs than files, when their number is known: one file is read without a thread of its own.
   const unsigned jobs =
       total ? static_cast<unsigned>(std::min<std::size_t>(options.jobs, std::max<std::size_t>(*total, 1)))
@@ -134,9 +112,11 @@ int RunBatch(int argc, const char* const* argv) {
       inputs, jobs,
       [&]() -> InputReader {
         auto reader = std::make_shared<WorksheetReader>(options.scan, progress);
-        return [reader](const Input& input) { return reader->Read(input); };
+        return [reader, &options, many_files](const Input& input) {
+          return RenderResult(reader->Read(input), options.format, many_files);
+        };
       },
-      [&](FileResult&& result) { return output.Deliver(std::move(result)); });
+      [&](JobResult&& result) { return output.Deliver(std::move(result)); });
   return output.Finish();
 }
 

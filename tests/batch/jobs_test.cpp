@@ -39,9 +39,7 @@ std::function<InputReader()> SlowReaders(std::atomic<int>& reading, std::atomic<
       }
       std::this_thread::sleep_for(std::chrono::microseconds((*random)() % 500));
       --reading;
-      FileResult result;
-      result.path = input.path;
-      return result;
+      return JobResult{input.path, "", false};
     };
   };
 }
@@ -51,8 +49,8 @@ TEST(JobsTest, ResultsComeInInputOrderWhateverTheJobs) {
     std::atomic<int> reading = 0, most_reading = 0;
     Numbers inputs(300);
     std::vector<std::string> delivered;
-    RunJobs(inputs, jobs, SlowReaders(reading, most_reading), [&](FileResult&& result) {
-      delivered.push_back(result.path);
+    RunJobs(inputs, jobs, SlowReaders(reading, most_reading), [&](JobResult&& result) {
+      delivered.push_back(result.output);
       return true;
     });
     ASSERT_EQ(delivered.size(), 300u) << jobs;
@@ -66,15 +64,15 @@ TEST(JobsTest, ResultsComeInInputOrderWhateverTheJobs) {
 
 TEST(JobsTest, OnlyAFewInputsPerJobAreTakenAheadOfTheOutput) {
   std::atomic<int> reading = 0, most_reading = 0;
-  Numbers inputs(1000);
+  Numbers inputs(5000);
   int most_ahead = 0, delivered = 0;
-  RunJobs(inputs, 4, SlowReaders(reading, most_reading), [&](FileResult&&) {
+  RunJobs(inputs, 4, SlowReaders(reading, most_reading), [&](JobResult&&) {
     ++delivered;
     most_ahead = std::max(most_ahead, inputs.taken.load() - delivered);
     return true;
   });
-  EXPECT_EQ(delivered, 1000);
-  EXPECT_LE(most_ahead, 4 * 64);
+  EXPECT_EQ(delivered, 5000);
+  EXPECT_LE(most_ahead, 4 * 128);
 }
 
 TEST(JobsTest, StopsTakingInputsWhenTheOutputFails) {
@@ -82,7 +80,7 @@ TEST(JobsTest, StopsTakingInputsWhenTheOutputFails) {
     std::atomic<int> reading = 0, most_reading = 0;
     Numbers inputs(100000);
     int delivered = 0;
-    RunJobs(inputs, jobs, SlowReaders(reading, most_reading), [&](FileResult&&) { return ++delivered < 10; });
+    RunJobs(inputs, jobs, SlowReaders(reading, most_reading), [&](JobResult&&) { return ++delivered < 10; });
     EXPECT_EQ(delivered, 10) << jobs;
     EXPECT_LT(inputs.taken.load(), 100) << jobs;
   }
