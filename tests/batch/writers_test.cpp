@@ -5,6 +5,7 @@
 
 #include "batch/csv_writer.h"
 #include "batch/json_writer.h"
+#include "batch/result_text.h"
 #include "batch/text_writer.h"
 
 namespace wks {
@@ -93,6 +94,29 @@ TEST(JsonWriterTest, APathThatIsNoUtf8KeepsItsBytes) {
   const nlohmann::json plain = JsonOf(result);
   EXPECT_EQ(plain["file"], result.path);
   EXPECT_FALSE(plain.contains("file_bytes"));
+}
+
+TEST(ResultTextTest, TheJobGivesTheOutputAndTheMessageOfEachOutcome) {
+  FileResult damaged = Budget();
+  damaged.path = "dir/\x1B.wks";
+  damaged.outcome = FileResult::Outcome::Damaged;
+  damaged.names.resize(1);
+  damaged.error = "damaged at byte 90: a record runs past the end of the file";
+  const JobResult text = RenderResult(damaged, OutputFormat::Text, true);
+  EXPECT_EQ(text.output, "dir/\\x1B.wks: SALES              A1..C12\n");
+  EXPECT_EQ(text.message, "wksnames: dir/\\x1B.wks: damaged at byte 90: a record runs past the end of the file\n");
+  EXPECT_TRUE(text.failed);
+
+  const JobResult read = RenderResult(Budget(), OutputFormat::Csv, false);
+  EXPECT_TRUE(read.output.starts_with("BUDGET.WKS,WKS,SALES,A1,C12\r\n"));
+  EXPECT_EQ(read.message, "");
+  EXPECT_FALSE(read.failed);
+
+  FileResult skipped = Budget();
+  skipped.outcome = FileResult::Outcome::Skipped;
+  const JobResult nothing = RenderResult(skipped, OutputFormat::Json, true);
+  EXPECT_EQ(nothing.output + nothing.message, "");
+  EXPECT_FALSE(nothing.failed);
 }
 
 }  // namespace
