@@ -1,7 +1,9 @@
 #include "app/run_dialogue.h"
+#include "batch/run_batch.h"
 #include "posix/standard_streams.h"
 
-int main() {
+// No argument at all is the interactive program; any argument, the batch command line.
+int main(int argc, char** argv) {
   wks::FillClosedStandardStreams();
-  return wks::RunDialogue();
+  return argc > 1 ? wks::RunBatch(argc, argv) : wks::RunDialogue();
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace wks {
+
+/// The text of the progress line, such as "wksnames: 120 of 2000 files, 3.4 MB/s".
+std::string ProgressLine(std::uint64_t files_done, std::optional<std::uint64_t> total, std::uint64_t bytes,
+                         double seconds);
+
+/// One line on a terminal that tells how far the run is: drawn once the run
+/// has taken about a second, redrawn at most ten times a second, erased at
+/// the end. Anything else written to that terminal goes through `Clear`.
+class Progress {
+ public:
+  /// Draws on `fd` only when `shown`; `total` is the number of files when known.
+  Progress(int fd, bool shown, std::optional<std::uint64_t> total);
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  /// Erases the line.
+  ~Progress();
+
+  void FileDone() { files_done_.fetch_add(1, std::memory_order_relaxed); }
+  /// From any thread: bytes read.
+  void BytesRead(std::uint64_t count) { bytes_.fetch_add(count, std::memory_order_relaxed); }
+  /// Runs `write` with the line erased; it is drawn again at the next tick.
+  void Clear(const std::function<void()>& write);
+
+ private:
+  void Draw(std::stop_token stop);
+  void EraseLocked();
+
+  int fd_;
+  std::optional<std::uint64_t> total_;
+  std::atomic<std::uint64_t> files_done_{0};
+  std::atomic<std::uint64_t> bytes_{0};
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  bool drawn_ = false;
+  std::jthread drawer_;
+};
+
+}  // namespace wks

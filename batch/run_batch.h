@@ -1,0 +1,10 @@
+#pragma once
+
+namespace wks {
+
+/// The batch command line: reads the worksheets that the arguments name and
+/// writes their names to standard output; returns the exit status (0 all
+/// read, 1 a file failed or was damaged, 2 a wrong command line).
+int RunBatch(int argc, const char* const* argv);
+
+}  // namespace wks

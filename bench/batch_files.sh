@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The batch command line over 20,000 small worksheets, copies of the real
+# files of ../shared/worksheets in a temporary folder, all in the page cache:
+#  - CPU time of `wksnames -j 1` against `cat` over the same files, side by
+#    side (the least of three runs each);
+#  - wall time of `wksnames -j N` (N = the number of CPUs) against `-j 1`;
+#  - peak memory at 2,000 and at 20,000 files.
+# wksnames reads the files from a list (--files-from), as a pipeline would;
+# cat gets them as arguments.
+#
+# usage: bench/batch_files.sh [BUILD_DIR] [SHARED_DIR]   (default: build, ../shared)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "${1:-$root/build}")
+shared=$(realpath "${2:-$root/../shared}")
+count=20000
+cpus=$(nproc)
+
+if [[ ! -d $shared/worksheets/real ]]; then
+  echo "the real worksheets are not there: $shared/worksheets/real" >&2
+  exit 1
+fi
+cmake --build "$build" --target wksnames >/dev/null 2>&1 || cmake --build "$build" --target wksnames
+program=$build/wksnames
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mapfile -t originals < <(find "$shared/worksheets" -type f ! -name '*.md' | sort)
+for ((i = 0; i < count; i++)); do
+  directory=$work/files/$((i / 1000))
+  ((i % 1000 == 0)) && mkdir -p "$directory"
+  original=${originals[i % ${#originals[@]}]}
+  cp "$original" "$directory/$i-$(basename "$original")"
+done
+find "$work/files" -type f | sort -t/ -k1,1 >"$work/list"
+head -n 2000 "$work/list" >"$work/list-2000"
+mapfile -t files <"$work/list"
+echo "files: $(wc -l <"$work/list"), $(du -sb "$work/files" | cut -f1) bytes, $cpus CPUs"
+cat "${files[@]}" >/dev/null  # into the page cache
+
+# measure OUTPUT COMMAND...: prints "user+system wall peak-KiB".
+measure() {
+  local output=$1
+  shift
+  /usr/bin/time -f '%U %S %e %M' -o "$work/time" "$@" >"$output"
+  read -r user system wall peak <"$work/time"
+  echo "$(echo "$user + $system" | bc) $wall $peak"
+}
+least() { printf '%s\n' "$@" | sort -g | head -n 1; }
+
+cat_cpu=() one_cpu=() one_wall=() many_wall=()
+for _ in 1 2 3; do
+  read -r cpu _ _ < <(measure /dev/null cat "${files[@]}")
+  cat_cpu+=("$cpu")
+  read -r cpu wall one_peak < <(measure "$work/one.txt" "$program" -j 1 --no-progress --files-from="$work/list")
+  one_cpu+=("$cpu") one_wall+=("$wall")
+  read -r _ wall many_peak < <(measure "$work/many.txt" "$program" -j "$cpus" --no-progress --files-from="$work/list")
+  many_wall+=("$wall")
+done
+cmp "$work/one.txt" "$work/many.txt" || { echo "-j $cpus listed otherwise than -j 1" >&2; exit 1; }
+read -r _ _ peak_2000 < <(measure /dev/null "$program" -j 1 --no-progress --files-from="$work/list-2000")
+read -r _ _ peak_many_2000 < <(measure /dev/null "$program" -j "$cpus" --no-progress --files-from="$work/list-2000")
+
+cat_cpu=$(least "${cat_cpu[@]}") one_cpu=$(least "${one_cpu[@]}")
+one_wall=$(least "${one_wall[@]}") many_wall=$(least "${many_wall[@]}")
+printf '%-34s %8s %8s %10s\n' "" "CPU s" "wall s" "peak KiB"
+printf '%-34s %8s %8s %10s\n' "cat" "$cat_cpu" "" ""
+printf '%-34s %8s %8s %10s\n' "wksnames -j 1, $count files" "$one_cpu" "$one_wall" "$one_peak"
+printf '%-34s %8s %8s %10s\n' "wksnames -j $cpus, $count files" "" "$many_wall" "$many_peak"
+printf '%-34s %8s %8s %10s\n' "wksnames -j 1, 2000 files" "" "" "$peak_2000"
+printf '%-34s %8s %8s %10s\n' "wksnames -j $cpus, 2000 files" "" "" "$peak_many_2000"
+echo "CPU -j 1 / cat: $(echo "scale=2; $one_cpu / $cat_cpu" | bc) (target: at most 1.5)"
+echo "wall -j 1 / -j $cpus: $(echo "scale=2; $one_wall / $many_wall" | bc) (target on 4 or more CPUs: at least $(echo "scale=1; 0.6 * $cpus" | bc))"

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Inputs other than FILE operands: -r walks with a symbolic link loop and a
+# FIFO in the tree, lists from --files-from (NUL-separated, with line feeds
+# in the names), and the order of the output under -j.
+source "$(dirname "$0")/batch_lib.bash" "$@"
+
+# json_files: the "file" of every object of the last run's output, one a line.
+json_files() { python3 -c 'import json,sys; [print(json.loads(l)["file"]) for l in sys.stdin]' <"$work/.scratch/out"; }
+
+mkdir -p tree/a/b tree/empty
+make_budget tree/top.wks
+make_budget tree/a/b/DEEP.WK1
+make_budget "tree/a/no extension"
+printf 'not a worksheet\n' >tree/a/README
+: >tree/a/empty.wks
+ln -s .. tree/a/b/loop
+ln -s ../top.wks tree/a/link.wks
+ln -s /nonexistent tree/a/dangling
+mkfifo tree/a/fifo.wks
+
+recursive_walk() {
+  run -r -f json tree
+  expect_status 0 && same "$err" "" && same "$(json_files | sort)" "tree/a/b/DEEP.WK1
+tree/a/no extension
+tree/top.wks"
+}
+check "-r: worksheets whatever their names; links, the FIFO and other files passed over" recursive_walk
+
+recursive_text() {
+  run -r tree/a/b
+  expect_status 0 && same "$out" "$(make_budget /dev/stdout | "$WKSNAMES" - | sed 's|^|tree/a/b/DEEP.WK1: |')"
+}
+check "-r: text lines name their files" recursive_text
+
+named_foreign_file_with_r() {
+  run -r tree/a/README tree
+  expect_status 1 && same "$err" "wksnames: tree/a/README: not a worksheet"
+}
+check "-r: a file named on the command line that is not a worksheet is an error" named_foreign_file_with_r
+
+mkdir list
+make_budget $'list/new\nline.wks'
+make_budget 'list/plain.wks'
+make_budget $'list/tab\there.wks'
+listed_before=$(snapshot)
+
+null_separated_list() {
+  find list -type f -print0 | sort -z >.scratch/list
+  "$WKSNAMES" -0 --files-from=- -f json <.scratch/list >.scratch/out 2>.scratch/err
+  status=$? err=$(cat .scratch/err)
+  expect_status 0 && same "$err" "" && same "$(python3 -c 'import json,sys; print(repr([json.loads(l)["file"] for l in sys.stdin]))' <.scratch/out)" \
+    "['list/new\\nline.wks', 'list/plain.wks', 'list/tab\\there.wks']"
+}
+check "-0 --files-from=-: file names with line feeds, from find -print0" null_separated_list
+
+line_list() {
+  printf 'list/plain.wks\n\n\nBUDGET-NONE\nlist/plain.wks' >.scratch/list
+  run --files-from=.scratch/list
+  expect_status 1 && same "$out" "$(printf 'list/plain.wks: %s\n' "SALES              A1..C12" "COSTS              B5..AA100" \
+    "TOTAL2026          IV2048..IV2048" "SALES              A1..C12" "COSTS              B5..AA100" "TOTAL2026          IV2048..IV2048")" &&
+    same "$err" "wksnames: BUDGET-NONE: No such file or directory"
+}
+check "--files-from=LIST: one name a line, empty lines ignored" line_list
+
+list_with_r() {
+  find tree -type f -print0 | "$WKSNAMES" -r -0 --files-from=- -f json >.scratch/out 2>.scratch/err
+  status=$? err=$(cat .scratch/err)
+  expect_status 0 && same "$(json_files | sort)" "tree/a/b/DEEP.WK1
+tree/a/no extension
+tree/top.wks" && same "$err" ""
+}
+check "-r --files-from: entries that are no worksheet are passed over, as in a walk" list_with_r
+
+unreadable_directory() {
+  mkdir -p .scratch/locked/inner .scratch/open
+  make_budget .scratch/locked/inner/L.WKS
+  make_budget .scratch/open/O.WKS
+  chmod 0 .scratch/locked
+  chmod 755 "$work" "$work/.scratch" .scratch/open
+  chmod 644 .scratch/open/O.WKS
+  # Root reads every directory: the program runs as nobody where it can.
+  local as=()
+  if [[ $(id -u) == 0 ]]; then
+    command -v setpriv >/dev/null || { echo "  (root, and no setpriv: skipped)"; return 0; }
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  "${as[@]}" "$WKSNAMES" -r .scratch >.scratch/out 2>.scratch/err
+  status=$? err=$(cat .scratch/err) out=$(cat .scratch/out)
+  chmod 700 "$work" "$work/.scratch"
+  chmod 755 .scratch/locked
+  expect_status 1 && same "$err" "wksnames: .scratch/locked: Permission denied" &&
+    same "$(grep -c '^.scratch/open/O.WKS: ' <<<"$out")" 3
+}
+check "-r: a directory that cannot be read is reported, the walk goes on" unreadable_directory
+
+missing_list() {
+  run --files-from=NONE.LIST
+  expect_status 1 && same "$err" "wksnames: NONE.LIST: No such file or directory"
+}
+check "a list that is not there" missing_list
+
+order_under_jobs() {
+  local i
+  mkdir -p .scratch/many
+  for ((i = 0; i < 400; i++)); do
+    { worksheet_start; name_record "N$i" $((i % 256)) "$i" $((i % 256)) $((i + 1)); worksheet_end; } >.scratch/many/$i.wks
+  done
+  for ((i = 0; i < 400; i++)); do echo ".scratch/many/$i.wks"; done >.scratch/list
+  "$WKSNAMES" -j 1 -f json --files-from=.scratch/list >.scratch/one
+  "$WKSNAMES" -j 8 -f json --files-from=.scratch/list >.scratch/eight
+  [[ $(wc -l <.scratch/one) == 400 ]] && cmp -s .scratch/one .scratch/eight &&
+    same "$(head -c 40 .scratch/eight)" '{"file":".scratch/many/0.wks","format":"'
+}
+check "-j 8 keeps the input order of -j 1" order_under_jobs
+
+check "the directories are unchanged" same "$(snapshot)" "$listed_before"
+finish
