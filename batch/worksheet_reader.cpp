@@ -1,16 +1,11 @@
 #include "batch/worksheet_reader.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <span>
-#include <string_view>
+#include <variant>
 
-#include "batch/output_buffer.h"
-#include "codepage/cp437.h"
 #include "worksheet/byte_scan.h"
 #include "worksheet/cell_text.h"
 #include "worksheet/input_file.h"
@@ -19,10 +14,6 @@
 
 namespace wks {
 namespace {
-
-/// Enough of a file's front for its beginning-of-file record and the records
-/// right after it; a pipe takes this much without blocking.
-constexpr std::size_t kProbeSize = 4096;
 
 /// Gathers what the walk of a record chain finds.
 class ResultSink final : public RecordSink {
@@ -34,7 +25,7 @@ class ResultSink final : public RecordSink {
     result_.format = std::string(FormatName(format.format));
   }
   void Name(NameRecord record) override {
-    NameEntry entry{ShownText(NameText(record.name, format_)), std::nullopt, std::nullopt};
+    NameEntry entry{NameText(record.name, format_), std::nullopt, std::nullopt};
     if (record.range) {
       const bool with_sheet = HasSheets(format_.format);
       entry.first = CellText(record.range->first, with_sheet);
@@ -48,45 +39,8 @@ class ResultSink final : public RecordSink {
   bool FormatKnown() const { return result_.format.has_value(); }
 
  private:
-  /// The library's text holds no control character; should one come
-  /// through all the same, it is shown as its code page 437 glyph too.
-  static std::string ShownText(const std::string& text) {
-    if (std::none_of(text.begin(), text.end(), [](char byte) { return byte >= 0 && (byte < 0x20 || byte == 0x7F); })) {
-      return text;
-    }
-    std::string shown;
-    for (const char byte : text) {
-      if (byte >= 0 && (byte < 0x20 || byte == 0x7F)) {
-        shown += Cp437Glyph(static_cast<std::uint8_t>(byte));
-      } else {
-        shown += byte;
-      }
-    }
-    return shown;
-  }
-
   FileResult& result_;
   FileFormat format_;
-};
-
-/// The two ends of a pipe, closed by the destructor.
-struct Pipe {
-  int read_end = -1;
-  int write_end = -1;
-  Pipe() {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) == 0) read_end = ends[0], write_end = ends[1];
-  }
-  Pipe(const Pipe&) = delete;
-  Pipe& operator=(const Pipe&) = delete;
-  ~Pipe() {
-    CloseWriteEnd();
-    if (read_end >= 0) ::close(read_end);
-  }
-  void CloseWriteEnd() {
-    if (write_end >= 0) ::close(write_end);
-    write_end = -1;
-  }
 };
 
 void Fail(FileResult& result, std::string error) {
@@ -119,8 +73,7 @@ void Report(const Input& input, const ChainProblem& problem, bool format_known, 
 WorksheetReader::WorksheetReader(ScanMode scan, Progress& progress)
     : scan_(scan),
       progress_(progress),
-      source_(ByteSource::kDefaultBufferSize, [this] { CountBytes(); }),
-      probe_(kProbeSize) {}
+      source_(ByteSource::kDefaultBufferSize, [this] { CountBytes(); }) {}
 
 void WorksheetReader::CountBytes() {
   const std::uint64_t position = source_.Position();
@@ -176,34 +129,14 @@ void WorksheetReader::ReadRecords(const Input& input, FileResult& result) {
 }
 
 void WorksheetReader::ScanBytes(const Input& input, FileResult& result) {
-  // The format comes from a walk over a copy of the file's first bytes, so
-  // that the scan still sees every byte, from a pipe too.
-  const std::span<const std::uint8_t> front = source_.Available();
-  if (front.empty() && source_.Failure()) {
-    Fail(result, Describe(*source_.Failure()));
+  // The format comes from the first record, left in the source: the scan
+  // sees every byte, as the dialogue's does, from a pipe too.
+  const std::variant<FileFormat, ChainProblem> format = PeekFormat(source_);
+  if (const auto* problem = std::get_if<ChainProblem>(&format)) {
+    Report(input, *problem, false, result);
     return;
   }
-  {
-    Pipe pipe;
-    if (pipe.read_end < 0) {
-      Fail(result, Describe(ReadError{ReadError::Kind::System, errno}));
-      return;
-    }
-    const std::span<const std::uint8_t> probed = front.first(std::min(front.size(), kProbeSize));
-    WriteAll(pipe.write_end, {reinterpret_cast<const char*>(probed.data()), probed.size()});
-    pipe.CloseWriteEnd();
-    probe_.Start(pipe.read_end);
-    ResultSink sink(result);
-    const std::optional<ChainProblem> problem = ReadRecordChain(probe_, sink);
-    result.names.clear();
-    // Whatever follows the beginning-of-file record, the dialogue scans it.
-    if (!sink.FormatKnown()) {
-      ChainProblem not_a_worksheet;
-      not_a_worksheet.kind = ChainProblem::Kind::NotAWorksheet;
-      Report(input, problem.value_or(not_a_worksheet), false, result);
-      return;
-    }
-  }
+  result.format = std::string(FormatName(std::get<FileFormat>(format).format));
 
   NameScanner scanner;
   bool done = false;

@@ -30,8 +30,6 @@ class WorksheetReader {
   ScanMode scan_;
   Progress& progress_;
   ByteSource source_;
-  /// For the format of a file whose bytes are scanned: its first bytes only.
-  ByteSource probe_;
   std::uint64_t counted_ = 0;
 };
 

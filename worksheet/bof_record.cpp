@@ -1,5 +1,6 @@
 #include "worksheet/bof_record.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "worksheet/little_endian.h"
@@ -39,6 +40,35 @@ bool IsQuattroProForWindows(std::uint16_t length, std::uint16_t version) {
 }
 
 }  // namespace
+
+std::variant<FileFormat, ChainProblem> PeekFormat(ByteSource& source) {
+  constexpr std::size_t kHeaderSize = 4;
+  const std::span<const std::uint8_t> front = source.Peek(kHeaderSize + kLongestBofBody);
+  ChainProblem problem;
+  // The data ended before the bytes it takes to tell: by a failed read, or
+  // else as `kind` says.
+  const auto ended = [&](ChainProblem::Kind kind) {
+    problem.kind = kind;
+    if (source.Failure()) {
+      problem.kind = ChainProblem::Kind::ReadFailed;
+      problem.read_error = *source.Failure();
+      problem.offset = source.Position() + front.size();
+    }
+    return problem;
+  };
+  if (front.empty()) return ended(ChainProblem::Kind::Empty);
+  if (front.size() < kHeaderSize) return ended(ChainProblem::Kind::NotAWorksheet);
+  const std::uint16_t length = WordAt(front.data() + 2);
+  if (WordAt(front.data()) != 0x0000 || length < kDosBofLength) {
+    problem.kind = ChainProblem::Kind::NotAWorksheet;
+    return problem;
+  }
+  // A beginning-of-file record cut short.
+  if (front.size() < kHeaderSize + std::min<std::size_t>(length, kLongestBofBody)) {
+    return ended(ChainProblem::Kind::Damaged);
+  }
+  return IdentifyFormat(length, front.subspan(kHeaderSize));
+}
 
 std::variant<FileFormat, ChainProblem> IdentifyFormat(std::uint16_t length, std::span<const std::uint8_t> body) {
   const std::uint16_t version = WordAt(body.data());

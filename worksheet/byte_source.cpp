@@ -27,17 +27,35 @@ void ByteSource::Refill() {
   consumed_before_buffer_ += end_;
   begin_ = 0;
   end_ = 0;
+  ReadMore();
+}
+
+std::span<const std::uint8_t> ByteSource::Peek(std::size_t count) {
+  count = std::min(count, buffer_size_);
+  if (end_ - begin_ < count) {
+    // The bytes already there go to the front, so the rest fits behind them.
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    consumed_before_buffer_ += begin_;
+    end_ -= begin_;
+    begin_ = 0;
+    while (end_ < count && ReadMore()) {
+    }
+  }
+  return Buffered();
+}
+
+bool ByteSource::ReadMore() {
   failure_.reset();
-  std::size_t wanted = buffer_size_;
+  std::size_t wanted = buffer_size_ - end_;
   if (limit_) {
-    const std::uint64_t left = *limit_ - consumed_before_buffer_;
-    if (left == 0) return;
+    const std::uint64_t left = *limit_ - (consumed_before_buffer_ + end_);
+    if (left == 0) return false;
     wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, left));
   }
-  if (fd_ < 0) return;
+  if (fd_ < 0) return false;
   if (on_refill_) on_refill_();
   ssize_t count = 0;
-  while ((count = ::read(fd_, buffer_.get(), wanted)) < 0) {
+  while ((count = ::read(fd_, buffer_.get() + end_, wanted)) < 0) {
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) break;
     // A pipe that a parent made non-blocking: wait for data.
@@ -46,11 +64,14 @@ void ByteSource::Refill() {
   }
   if (count < 0) {
     failure_ = ReadError{ReadError::Kind::System, errno};
-  } else if (count == 0 && limit_) {
-    failure_ = ReadError{ReadError::Kind::Shortened};
-  } else {
-    end_ = static_cast<std::size_t>(count);
+    return false;
   }
+  if (count == 0) {
+    if (limit_) failure_ = ReadError{ReadError::Kind::Shortened};
+    return false;
+  }
+  end_ += static_cast<std::size_t>(count);
+  return true;
 }
 
 bool ByteSource::Skip(std::uint64_t count) {

@@ -37,6 +37,10 @@ class ByteSource {
   }
   /// What is buffered from the read position on, without reading.
   std::span<const std::uint8_t> Buffered() const { return {buffer_.get() + begin_, end_ - begin_}; }
+  /// The bytes from the read position on, at least `count` of them (no more
+  /// than the buffer holds) unless the data ends first: reads as often as it
+  /// takes, so that a pipe's small writes add up. Consumes nothing.
+  std::span<const std::uint8_t> Peek(std::size_t count);
   /// Moves the read position on by `count` buffered bytes.
   void Consume(std::size_t count) { begin_ += count; }
   /// Moves the read position on by `count` bytes, reading as needed; false
@@ -54,6 +58,8 @@ class ByteSource {
 
  private:
   void Refill();
+  /// Reads once into the buffer after `end_`; false at the end of the data or on a failure.
+  bool ReadMore();
 
   /// The kernel copies into a page-aligned buffer at full speed; a few bytes
   /// off a page boundary it runs several times slower.
