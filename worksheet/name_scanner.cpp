@@ -13,6 +13,14 @@ std::int16_t RowFromBytes(std::uint8_t low, std::uint8_t high) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
 }
 
+/// The record of the body just read; the next name starts empty.
+NameRecord FinishRecord(NameScanner& scanner) {
+  NameRecord record;
+  record.name = std::exchange(scanner.range_name, {});
+  record.range = CellRange{{0, scanner.start_column, scanner.start_row}, {0, scanner.end_column, scanner.end_row}};
+  return record;
+}
+
 std::optional<NameRecord> DecodeRunByte(NameScanner& scanner, std::uint8_t byte, bool& done) {
   std::optional<NameRecord> finished;
   const int index = scanner.body_index;
@@ -28,9 +36,7 @@ std::optional<NameRecord> DecodeRunByte(NameScanner& scanner, std::uint8_t byte,
     scanner.end_column = byte;
   } else if (index == kLastBodyIndex) {
     scanner.end_row = RowFromBytes(scanner.row_low_byte, byte);
-    finished.emplace();
-    finished->name = std::exchange(scanner.range_name, {});
-    finished->range = CellRange{{0, scanner.start_column, scanner.start_row}, {0, scanner.end_column, scanner.end_row}};
+    finished = FinishRecord(scanner);
   } else if (index > kLastBodyIndex) {
     // The run goes on only while each body is followed by another name header.
     if (byte != kNameRecordHeader[static_cast<std::size_t>(index - kLastBodyIndex - 1)]) done = true;
@@ -41,6 +47,24 @@ std::optional<NameRecord> DecodeRunByte(NameScanner& scanner, std::uint8_t byte,
 }
 
 }  // namespace
+
+NameRecord ScanNameBody(NameScanner& scanner, std::span<const std::uint8_t, kNameBodySize> body) {
+  // Body index i is body[i - 1].
+  char kept[kNameFieldEnd];
+  std::size_t length = 0;
+  for (int index = 1; index <= kNameFieldEnd; ++index) {
+    kept[length] = static_cast<char>(body[index - 1]);
+    length += body[index - 1] != 0;
+  }
+  scanner.range_name.append(kept, length);
+  scanner.start_column = body[16];
+  scanner.start_row = RowFromBytes(body[18], body[19]);
+  scanner.end_column = body[20];
+  scanner.row_low_byte = body[22];
+  scanner.end_row = RowFromBytes(body[22], body[23]);
+  scanner.body_index = kLastBodyIndex + 1;
+  return FinishRecord(scanner);
+}
 
 std::optional<NameRecord> ScanByte(NameScanner& scanner, std::uint8_t byte, bool& done) {
   if (scanner.scan_state == 4) return DecodeRunByte(scanner, byte, done);
