@@ -1,7 +1,7 @@
 #include "codepage/cp437.h"
 
 #include <array>
-#include <string>
+#include <cstring>
 
 namespace wks {
 
@@ -44,33 +44,61 @@ constexpr std::array<char32_t, 256> kCodePoints = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-std::string EncodeUtf8(char32_t c) {
-  std::string out;
+/// A glyph's UTF-8 bytes: every code point of the table takes 1 to 3.
+struct Utf8Glyph {
+  std::array<char, 3> bytes{};
+  std::size_t size = 0;
+};
+
+constexpr Utf8Glyph EncodeUtf8(char32_t c) {
+  Utf8Glyph glyph;
   if (c < 0x80) {
-    out += static_cast<char>(c);
+    glyph.bytes = {static_cast<char>(c)};
+    glyph.size = 1;
   } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    glyph.bytes = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    glyph.size = 2;
   } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    glyph.bytes = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                   static_cast<char>(0x80 | (c & 0x3F))};
+    glyph.size = 3;
   }
-  return out;
+  return glyph;
 }
 
-const std::array<std::string, 256>& GlyphTable() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> glyphs;
-    for (std::size_t i = 0; i < glyphs.size(); ++i) glyphs[i] = EncodeUtf8(kCodePoints[i]);
-    return glyphs;
-  }();
-  return table;
-}
+constexpr std::array<Utf8Glyph, 256> kGlyphs = [] {
+  std::array<Utf8Glyph, 256> glyphs;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) glyphs[i] = EncodeUtf8(kCodePoints[i]);
+  return glyphs;
+}();
+
+static_assert([] {
+  for (int byte = 0; byte < 256; ++byte) {
+    if (IsOwnGlyph(static_cast<std::uint8_t>(byte)) && kCodePoints[byte] != static_cast<char32_t>(byte)) return false;
+  }
+  return true;
+}());
 
 }  // namespace
 
-std::string_view Cp437Glyph(std::uint8_t byte) { return GlyphTable()[byte]; }
+std::string_view Cp437Glyph(std::uint8_t byte) { return {kGlyphs[byte].bytes.data(), kGlyphs[byte].size}; }
+
+std::size_t OwnGlyphsAtFront(std::string_view bytes) {
+  // Eight bytes at a time: with no high bit set, a byte is at least 0x20
+  // when adding 0x60 sets it and at most 0x7E when adding 1 does not, and no
+  // sum carries into the next byte.
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x80 * kOnes;
+  std::size_t own = 0;
+  for (std::uint64_t word = 0; bytes.size() - own >= sizeof word; own += sizeof word) {
+    std::memcpy(&word, bytes.data() + own, sizeof word);
+    if ((word & kHighBits) != 0 || ((word + 0x60 * kOnes) & kHighBits) != kHighBits || ((word + kOnes) & kHighBits) != 0) {
+      break;
+    }
+  }
+  while (own < bytes.size() && IsOwnGlyph(static_cast<std::uint8_t>(bytes[own]))) ++own;
+  return own;
+}
 
 int Cp437ByteFor(char32_t code_point) {
   switch (code_point) {

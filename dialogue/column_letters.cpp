@@ -1,9 +1,9 @@
 #include "dialogue/column_letters.h"
 
+#include <charconv>
 #include <cstddef>
+#include <iterator>
 #include <string_view>
-
-#include "console/number_text.h"
 
 namespace wks {
 namespace {
@@ -45,7 +45,13 @@ void FillColumnLetters(ColumnLetters& letters) {
 
 std::string CellReference(const ColumnLetters& letters, int column, std::int16_t row) {
   const auto row_number = static_cast<std::int16_t>(static_cast<std::uint16_t>(row) + 1u);
-  return letters[static_cast<std::size_t>(column)] + NumberText(row_number).substr(1);
+  // The digits of NumberText without its sign slot, written in place.
+  const int magnitude = row_number < 0 ? -static_cast<int>(row_number) : row_number;
+  char digits[8];
+  const char* const end = std::to_chars(std::begin(digits), std::end(digits), magnitude).ptr;
+  std::string reference = letters[static_cast<std::size_t>(column)];
+  reference.append(digits, static_cast<std::size_t>(end - digits));
+  return reference;
 }
 
 }  // namespace wks

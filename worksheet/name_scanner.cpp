@@ -21,9 +21,21 @@ NameRecord FinishRecord(NameScanner& scanner) {
   return record;
 }
 
-std::optional<NameRecord> DecodeRunByte(NameScanner& scanner, std::uint8_t byte, bool& done) {
-  std::optional<NameRecord> finished;
+/// A byte of the header after a body: the run goes on only while each body
+/// is followed by another name header.
+void StepNextHeader(NameScanner& scanner, std::uint8_t byte, bool& done) {
   const int index = scanner.body_index;
+  if (byte != kNameRecordHeader[static_cast<std::size_t>(index - kLastBodyIndex - 1)]) done = true;
+  scanner.body_index = index == kLastHeaderIndex ? 1 : index + 1;
+}
+
+std::optional<NameRecord> DecodeRunByte(NameScanner& scanner, std::uint8_t byte, bool& done) {
+  const int index = scanner.body_index;
+  if (index > kLastBodyIndex) {
+    StepNextHeader(scanner, byte, done);
+    return std::nullopt;
+  }
+  std::optional<NameRecord> finished;
   if (index <= kNameFieldEnd) {
     if (byte != 0) scanner.range_name.push_back(static_cast<char>(byte));
   } else if (index == 17) {
@@ -37,12 +49,9 @@ std::optional<NameRecord> DecodeRunByte(NameScanner& scanner, std::uint8_t byte,
   } else if (index == kLastBodyIndex) {
     scanner.end_row = RowFromBytes(scanner.row_low_byte, byte);
     finished = FinishRecord(scanner);
-  } else if (index > kLastBodyIndex) {
-    // The run goes on only while each body is followed by another name header.
-    if (byte != kNameRecordHeader[static_cast<std::size_t>(index - kLastBodyIndex - 1)]) done = true;
   }
   // 16, 18 and 22 are the last name byte and the column high bytes: unused.
-  scanner.body_index = index == kLastHeaderIndex ? 1 : index + 1;
+  scanner.body_index = index + 1;
   return finished;
 }
 
@@ -64,6 +73,12 @@ NameRecord ScanNameBody(NameScanner& scanner, std::span<const std::uint8_t, kNam
   scanner.end_row = RowFromBytes(body[22], body[23]);
   scanner.body_index = kLastBodyIndex + 1;
   return FinishRecord(scanner);
+}
+
+std::size_t ScanNextHeader(NameScanner& scanner, std::span<const std::uint8_t> bytes, bool& done) {
+  std::size_t used = 0;
+  while (used < bytes.size() && scanner.body_index > kLastBodyIndex && !done) StepNextHeader(scanner, bytes[used++], done);
+  return used;
 }
 
 std::optional<NameRecord> ScanByte(NameScanner& scanner, std::uint8_t byte, bool& done) {

@@ -45,4 +45,9 @@ std::optional<NameRecord> ScanByte(NameScanner& scanner, std::uint8_t byte, bool
 /// where those steps leave it, before the check of the next header.
 NameRecord ScanNameBody(NameScanner& scanner, std::span<const std::uint8_t, kNameBodySize> body);
 
+/// The steps of `ScanByte` over the header that follows a body (body index
+/// 25 to 28), up to the end of the header, of `bytes`, or of the run; returns
+/// how many bytes they took.
+std::size_t ScanNextHeader(NameScanner& scanner, std::span<const std::uint8_t> bytes, bool& done);
+
 }  // namespace wks
