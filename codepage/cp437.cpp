@@ -86,15 +86,19 @@ std::string_view Cp437Glyph(std::uint8_t byte) { return {kGlyphs[byte].bytes.dat
 std::size_t OwnGlyphsAtFront(std::string_view bytes) {
   // Eight bytes at a time: with no high bit set, a byte is at least 0x20
   // when adding 0x60 sets it and at most 0x7E when adding 1 does not, and no
-  // sum carries into the next byte.
+  // sum carries into the next byte. The last word may overlap the one before.
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighBits = 0x80 * kOnes;
+  const auto all_own = [&](std::size_t at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    return (word & kHighBits) == 0 && ((word + 0x60 * kOnes) & kHighBits) == kHighBits &&
+           ((word + kOnes) & kHighBits) == 0;
+  };
   std::size_t own = 0;
-  for (std::uint64_t word = 0; bytes.size() - own >= sizeof word; own += sizeof word) {
-    std::memcpy(&word, bytes.data() + own, sizeof word);
-    if ((word & kHighBits) != 0 || ((word + 0x60 * kOnes) & kHighBits) != kHighBits || ((word + kOnes) & kHighBits) != 0) {
-      break;
-    }
+  if (bytes.size() >= sizeof(std::uint64_t)) {
+    while (own + sizeof(std::uint64_t) < bytes.size() && all_own(own)) own += sizeof(std::uint64_t);
+    if (own + sizeof(std::uint64_t) >= bytes.size() && all_own(bytes.size() - sizeof(std::uint64_t))) return bytes.size();
   }
   while (own < bytes.size() && IsOwnGlyph(static_cast<std::uint8_t>(bytes[own]))) ++own;
   return own;

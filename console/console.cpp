@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/date_time_text.h"
@@ -9,8 +10,6 @@ namespace wks {
 namespace {
 
 constexpr int kFieldWidth = 16;
-constexpr std::string_view kFieldBlanks = "                ";
-static_assert(kFieldBlanks.size() == kFieldWidth);
 constexpr int kTabStop = 8;
 constexpr std::int16_t kBeepFrequency = 800;
 constexpr Single kBeepTicks = 4;
@@ -21,17 +20,34 @@ constexpr std::uint32_t kScreenEffectBytes = 1u << 7 | 1u << 9 | 1u << 10 | 1u <
 
 bool HasScreenEffect(std::uint8_t byte) { return byte < 32 && (kScreenEffectBytes >> byte & 1u) != 0; }
 
+/// Whether a byte of the text is below 32, the only ones that may have a
+/// screen effect. The text is read in words, the last ones overlapping the
+/// ones before, so that a short text takes no loop.
+bool HasByteBelow32(std::string_view text) {
+  // Subtracting 32 from each byte borrows into its high bit only for those.
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  const auto below = [](std::uint64_t word) { return ((word - 32 * kOnes) & ~word & 0x80 * kOnes) != 0; };
+  const auto word_at = [&](std::size_t at, std::size_t size) {
+    std::uint64_t word = 0x20 * kOnes;
+    std::memcpy(&word, text.data() + at, size);
+    return word;
+  };
+  const std::size_t size = text.size();
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      if (below(word_at(at, 8))) return true;
+    }
+    return below(word_at(size - 8, 8));
+  }
+  if (size >= 4) return below(word_at(0, 4)) || below(word_at(size - 4, 4));
+  return size > 0 && (static_cast<std::uint8_t>(text.front()) < 32 || static_cast<std::uint8_t>(text[size / 2]) < 32 ||
+                      static_cast<std::uint8_t>(text.back()) < 32);
+}
+
 /// How many bytes at the front of `text` have no screen effect.
 std::size_t BytesWithoutEffect(std::string_view text) {
-  // Eight bytes at a time while none is below 32: subtracting 32 from each
-  // byte borrows into its high bit only for those.
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x80 * kOnes;
+  if (!HasByteBelow32(text)) return text.size();
   std::size_t plain = 0;
-  for (std::uint64_t word = 0; text.size() - plain >= sizeof word; plain += sizeof word) {
-    std::memcpy(&word, text.data() + plain, sizeof word);
-    if (((word - 32 * kOnes) & ~word & kHighBits) != 0) break;
-  }
   while (plain < text.size() && !HasScreenEffect(static_cast<std::uint8_t>(text[plain]))) ++plain;
   return plain;
 }
@@ -58,9 +74,12 @@ void Console::PrintNumber(std::int16_t value, Ending ending) { PlaceItem(NumberT
 void Console::PrintNumber(Single value, Ending ending) { PlaceItem(NumberText(value) + " ", ending); }
 
 void Console::PrintField(std::string_view text) {
-  const std::string_view shown = text.substr(0, kFieldWidth);
-  WriteTextQuietly(shown);
-  WriteTextQuietly(kFieldBlanks.substr(shown.size()));
+  // The text and its padding go out as one run, in the order they would one by one.
+  char field[kFieldWidth];
+  const std::size_t shown = std::min(text.size(), sizeof field);
+  std::memcpy(field, text.data(), shown);
+  std::memset(field + shown, ' ', sizeof field - shown);
+  WriteTextQuietly(std::string_view(field, sizeof field));
   host_.Changed();
 }
 

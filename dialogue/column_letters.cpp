@@ -1,7 +1,9 @@
 #include "dialogue/column_letters.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -45,13 +47,15 @@ void FillColumnLetters(ColumnLetters& letters) {
 
 std::string CellReference(const ColumnLetters& letters, int column, std::int16_t row) {
   const auto row_number = static_cast<std::int16_t>(static_cast<std::uint16_t>(row) + 1u);
-  // The digits of NumberText without its sign slot, written in place.
+  // The label, then the digits of NumberText without its sign slot.
   const int magnitude = row_number < 0 ? -static_cast<int>(row_number) : row_number;
-  char digits[8];
-  const char* const end = std::to_chars(std::begin(digits), std::end(digits), magnitude).ptr;
-  std::string reference = letters[static_cast<std::size_t>(column)];
-  reference.append(digits, static_cast<std::size_t>(end - digits));
-  return reference;
+  const std::string& label = letters[static_cast<std::size_t>(column)];
+  constexpr std::size_t kRowDigits = 5;  // up to 32768
+  char text[16];
+  const std::size_t label_size = std::min(label.size(), sizeof text - kRowDigits);
+  std::memcpy(text, label.data(), label_size);
+  const char* const end = std::to_chars(text + label_size, std::end(text), magnitude).ptr;
+  return std::string(text, static_cast<std::size_t>(end - text));
 }
 
 }  // namespace wks

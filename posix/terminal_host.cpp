@@ -30,6 +30,10 @@ constexpr std::string_view kClearAll = "\x1b[2J";
 constexpr std::string_view kWholeRegion = "\x1b[r";
 // A row past the bottom stops at the terminal's last line, whatever its height.
 constexpr std::string_view kToLastLine = "\x1b[999;1H";
+// Index (IND) moves down and scrolls at the bottom exactly as a line feed
+// does; unlike a line feed, the terminal driver's output processing takes
+// it in its stride instead of one call for each.
+constexpr std::string_view kIndex = "\x1b" "D";
 
 // DECSCUSR: blinking underline and blinking block, as a PC cursor; 0 is the
 // terminal's default. The Linux console has its own form of the same.
@@ -113,8 +117,8 @@ void TerminalHost::BeforeScroll(const Screen&) {
 
 void TerminalHost::DrawScroll() {
   // A terminal keeps the line that leaves its top only when the scroll
-  // region is the whole screen: line 1 is drawn as the model has it, and a
-  // line feed on the terminal's last line scrolls everything up. Line 25 is
+  // region is the whole screen: line 1 is drawn as the model has it, and an
+  // index on the terminal's last line scrolls everything up. Line 25 is
   // blank while printing and nothing is drawn below it, so the rows keep
   // showing the model on a terminal of any height. The row that comes in at
   // the bottom takes whatever background the terminal fills with, so it is
@@ -122,7 +126,7 @@ void TerminalHost::DrawScroll() {
   DrawRow(1);
   out_.Append(kWholeRegion);
   out_.Append(kToLastLine);
-  out_.Append('\n');
+  out_.Append(kIndex);
   ShadowOf(1).known = false;
   shadow_top_ = shadow_top_ + 1 < kScreenLines ? shadow_top_ + 1 : 0;
 }

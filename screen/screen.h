@@ -1,7 +1,7 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 
@@ -60,7 +60,7 @@ class Screen {
   void Write(std::string_view bytes) {
     const auto room = static_cast<std::size_t>(width_ - column_ + 1);
     if (bytes.size() >= room) return WriteToLineEnds(bytes);
-    std::copy(bytes.begin(), bytes.end(), RowOf(line_).begin() + column_ - 1);
+    std::memcpy(RowOf(line_).data() + column_ - 1, bytes.data(), bytes.size());
     column_ += static_cast<int>(bytes.size());
   }
   /// Cursor to column 1 of the next line; on line 24 the print area scrolls instead.

@@ -60,18 +60,10 @@ class VtModel {
       return at + 1;
     }
     if (byte == '\n') {
-      if (line == bottom_) {
-        // Only a scroll of the whole screen keeps the line in the history.
-        if (top_ == 1 && bottom_ == lines_) history.push_back(Text(grid_.front()));
-        grid_.erase(grid_.begin() + top_ - 1);
-        grid_.insert(grid_.begin() + bottom_ - 1, std::vector<char32_t>(columns_, U' '));
-        normal_.erase(normal_.begin() + top_ - 1);
-        normal_.insert(normal_.begin() + bottom_ - 1, std::vector<bool>(columns_, false));
-      } else if (line < lines_) {
-        ++line;
-      }
+      Index();
       return at + 1;
     }
+
     if (byte < 0x20 || byte == 0x7f) {
       ADD_FAILURE() << "raw control byte " << int(byte);
       return at + 1;
@@ -86,9 +78,27 @@ class VtModel {
     return at + length;
   }
 
+  /// A line feed, or an index (ESC D): down a line, scrolling at the bottom.
+  void Index() {
+    if (line == bottom_) {
+      // Only a scroll of the whole screen keeps the line in the history.
+      if (top_ == 1 && bottom_ == lines_) history.push_back(Text(grid_.front()));
+      grid_.erase(grid_.begin() + top_ - 1);
+      grid_.insert(grid_.begin() + bottom_ - 1, std::vector<char32_t>(columns_, U' '));
+      normal_.erase(normal_.begin() + top_ - 1);
+      normal_.insert(normal_.begin() + bottom_ - 1, std::vector<bool>(columns_, false));
+    } else if (line < lines_) {
+      ++line;
+    }
+  }
+
   std::size_t Sequence(std::string_view bytes, std::size_t at) {
     EXPECT_LT(at + 1, bytes.size());
-    EXPECT_EQ(bytes[at + 1], '[') << "only CSI sequences are expected";
+    if (bytes[at + 1] == 'D') {
+      Index();
+      return at + 2;
+    }
+    EXPECT_EQ(bytes[at + 1], '[') << "only CSI sequences and index are expected";
     std::size_t end = at + 2;
     while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3f) ++end;
     const std::string parameters(bytes.substr(at + 2, end - at - 2));

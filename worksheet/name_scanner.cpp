@@ -1,6 +1,6 @@
 #include "worksheet/name_scanner.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace wks {
 namespace {
@@ -16,7 +16,7 @@ std::int16_t RowFromBytes(std::uint8_t low, std::uint8_t high) {
 /// The record of the body just read; the next name starts empty.
 NameRecord FinishRecord(NameScanner& scanner) {
   NameRecord record;
-  record.name = std::exchange(scanner.range_name, {});
+  record.name.swap(scanner.range_name);
   record.range = CellRange{{0, scanner.start_column, scanner.start_row}, {0, scanner.end_column, scanner.end_row}};
   return record;
 }
@@ -76,6 +76,12 @@ NameRecord ScanNameBody(NameScanner& scanner, std::span<const std::uint8_t, kNam
 }
 
 std::size_t ScanNextHeader(NameScanner& scanner, std::span<const std::uint8_t> bytes, bool& done) {
+  // Within a run, the whole header is there.
+  if (scanner.body_index == kLastBodyIndex + 1 && bytes.size() >= kNameRecordHeader.size() &&
+      std::equal(kNameRecordHeader.begin(), kNameRecordHeader.end(), bytes.begin())) {
+    scanner.body_index = 1;
+    return kNameRecordHeader.size();
+  }
   std::size_t used = 0;
   while (used < bytes.size() && scanner.body_index > kLastBodyIndex && !done) StepNextHeader(scanner, bytes[used++], done);
   return used;
