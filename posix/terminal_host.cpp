@@ -2,6 +2,7 @@
 
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -148,7 +149,10 @@ void TerminalHost::DrawRow(int line) {
   }
   out_.Append(CursorTo(line, first + 1));
   AppendCp437Glyphs(cells.substr(first, last - first + 1), out_);
-  for (int column = first; column <= last; ++column) shadow.cells[column] = Shown(cells[column]);
+  const auto drawn = static_cast<std::size_t>(last - first + 1);
+  std::uint8_t* const shown = shadow.cells.data() + first;
+  std::memcpy(shown, cells.data() + first, drawn);
+  std::replace(shown, shown + drawn, std::uint8_t{0}, std::uint8_t{32});
   shadow.known = true;
 }
 
