@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace wks {
@@ -59,7 +59,10 @@ class Screen {
   /// Puts the bytes one after another, a line's worth at a time.
   void Write(std::string_view bytes) {
     const auto room = static_cast<std::size_t>(width_ - column_ + 1);
-    if (bytes.size() >= room) return WriteToLineEnds(bytes);
+    if (bytes.size() >= room) {
+      WriteToLineEnds(bytes);
+      return;
+    }
     std::memcpy(RowOf(line_).data() + column_ - 1, bytes.data(), bytes.size());
     column_ += static_cast<int>(bytes.size());
   }

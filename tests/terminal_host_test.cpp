@@ -63,7 +63,6 @@ class VtModel {
       Index();
       return at + 1;
     }
-
     if (byte < 0x20 || byte == 0x7f) {
       ADD_FAILURE() << "raw control byte " << int(byte);
       return at + 1;
