@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codepage/cp437.h"
@@ -276,6 +278,21 @@ TEST_F(TerminalHostTest, OutputBetweenFlushesIsHeldBack) {
   EXPECT_EQ(Drain(), "");
   host_->Flush();
   EXPECT_NE(Drain().find("typed"), std::string::npos);
+}
+
+TEST_F(TerminalHostTest, OutputThatGoesOnIsDrawnOnceTheFlushIntervalHasPassed) {
+  host_->Flush();
+  Drain();
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  // A listing tells the host of every item and never waits.
+  std::string drawn;
+  for (int item = 0; item < 1000 && drawn.empty(); ++item) {
+    Write("x");
+    host_->Changed();
+    drawn = Drain();
+  }
+  EXPECT_NE(drawn.find('x'), std::string::npos);
+  ExpectTerminalShowsModel();
 }
 
 TEST_F(TerminalHostTest, CursorShapesFollowTheModelAndTheEndGivesTheTerminalBack) {
