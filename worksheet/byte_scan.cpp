@@ -19,8 +19,11 @@ constexpr std::size_t kStepSize = 4 * kBlockSize;
 /// 0x0B this close to where it began, the bytes ahead are searched in blocks
 /// instead, at a cost per byte that does not depend on what they hold.
 constexpr std::ptrdiff_t kDenseGap = 256;
-/// How far the block search goes before memchr is given another chance.
-constexpr std::ptrdiff_t kDenseStretch = 4096;
+/// How far the block search goes before memchr is given another chance: a
+/// short way after a lone cluster of 0x0B bytes, twice as far each time the
+/// bytes after a stretch are still dense.
+constexpr std::ptrdiff_t kFirstStretch = 512;
+constexpr std::ptrdiff_t kLongestStretch = 16384;
 
 Block LoadBlock(const std::uint8_t* at) {
   Block block;
@@ -70,6 +73,7 @@ const std::uint8_t* FindHeaderInBlocks(const std::uint8_t* at, const std::uint8_
 /// 0x0B to the next while they are rare; where they are dense, the search
 /// goes on in blocks for a stretch.
 const std::uint8_t* FindHeader(const std::uint8_t* at, const std::uint8_t* const end) {
+  std::ptrdiff_t stretch = kFirstStretch;
   while (at < end) {
     const auto* const hit =
         static_cast<const std::uint8_t*>(std::memchr(at, kNameRecordHeader[0], static_cast<std::size_t>(end - at)));
@@ -77,11 +81,14 @@ const std::uint8_t* FindHeader(const std::uint8_t* at, const std::uint8_t* const
     if (end - hit >= static_cast<std::ptrdiff_t>(kHeaderSize) && IsHeader(hit)) return hit;
     const bool dense = hit - at < kDenseGap;
     at = hit + 1;
-    if (dense) {
-      const std::uint8_t* const stretch_end = end - at > kDenseStretch ? at + kDenseStretch : end;
-      if (const std::uint8_t* const header = FindHeaderInBlocks(at, stretch_end, end)) return header;
-      at = stretch_end;
+    if (!dense) {
+      stretch = kFirstStretch;
+      continue;
     }
+    const std::uint8_t* const stretch_end = end - at > stretch ? at + stretch : end;
+    if (const std::uint8_t* const header = FindHeaderInBlocks(at, stretch_end, end)) return header;
+    at = stretch_end;
+    stretch = std::min(2 * stretch, kLongestStretch);
   }
   return nullptr;
 }

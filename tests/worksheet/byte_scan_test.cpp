@@ -59,11 +59,11 @@ Scan InBuffers(const std::string& bytes, std::size_t buffer_size) {
   return scan;
 }
 
-/// Every buffer size up to 64, the sizes around a block search's stretch, and one holding everything.
+/// Every buffer size up to 64, a few around the block search's first stretch, and one holding everything.
 std::vector<std::size_t> AllSmallSizes() {
   std::vector<std::size_t> sizes;
   for (std::size_t size = 1; size <= 64; ++size) sizes.push_back(size);
-  for (std::size_t size : {255u, 256u, 257u, 4095u, 4096u, 4097u, 4099u, 131072u}) sizes.push_back(size);
+  for (std::size_t size : {255u, 256u, 257u, 512u, 513u, 4096u, 131072u}) sizes.push_back(size);
   return sizes;
 }
 
@@ -107,10 +107,12 @@ TEST(ByteScanTest, DenseContentWithoutAHeaderEndsInTheModelsState) {
 }
 
 TEST(ByteScanTest, AHeaderAfterDenseContentAtEveryOffset) {
-  // The offsets cross the blocks at the start of a stretch and the stretch's end.
+  // The offsets cross the blocks at the start of the block search and the
+  // ends of its first two stretches (512 bytes, then twice as many).
   std::vector<std::size_t> offsets;
   for (std::size_t offset = 0; offset < 140; ++offset) offsets.push_back(offset);
-  for (std::size_t offset = 4030; offset < 4180; ++offset) offsets.push_back(offset);
+  for (std::size_t offset = 440; offset < 590; ++offset) offsets.push_back(offset);
+  for (std::size_t offset = 1470; offset < 1620; ++offset) offsets.push_back(offset);
   const std::string run = Record("FIRST") + Record("SECOND") + "\x01";
   for (const auto& [label, pattern] : kDenseFillers) {
     for (const std::size_t offset : offsets) {
