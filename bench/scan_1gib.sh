@@ -44,12 +44,21 @@ make_content() {
     }' "$1" "$size" >"$file"
 }
 
-# Prints "user+system seconds, peak KiB" of a command whose output goes to $1.
+# Prints "user+system seconds, peak KiB" of a command whose output goes to
+# $1. The CPU time is taken to the microsecond (/usr/bin/time gives
+# hundredths only, a tenth of what cat takes here); /usr/bin/time, whose own
+# share is a fraction of a millisecond, takes the peak memory.
 measure() {
   local output=$1
   shift
-  /usr/bin/time -f '%U %S %M' -o "$work/time" "$@" >"$output"
-  awk '{ printf "%.2f %d\n", $1 + $2, $3 }' "$work/time"
+  python3 -c '
+import os, subprocess, sys
+with open(sys.argv[1], "wb") as output:
+    child = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", sys.argv[2]] + sys.argv[3:], stdout=output)
+    _, status, usage = os.wait4(child.pid, 0)
+with open(sys.argv[2]) as peak:
+    print("%.3f %s" % (usage.ru_utime + usage.ru_stime, peak.read().strip()))
+sys.exit(os.waitstatus_to_exitcode(status))' "$output" "$work/peak" "$@"
 }
 least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
 
