@@ -22,13 +22,7 @@ tm() { tmux -L "$server" -f "$work/tmux.conf" "$@"; }
 printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
 trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# BIG.WKS: a BOF record, the names in one run, an EOF record.
-perl -e '
-  print pack("v v v", 0, 2, 0x0404);
-  for my $i (0 .. $ARGV[0] - 1) {
-    print pack("v v a16 v4", 0x0B, 0x18, sprintf("N%06d", $i), $i % 256, $i % 8192, ($i + 3) % 256, ($i + 9) % 8192);
-  }
-  print pack("v v", 1, 0);' "$names" >"$work/BIG.WKS"
+perl "$root/bench/names_worksheet.pl" "$names" >"$work/BIG.WKS"
 printf 'BIG\n' >"$work/answer"
 (cd "$work" && "$build/wksnames" <answer >transcript.txt)
 grep -q '< END OF LIST >' "$work/transcript.txt" || { echo "the program did not list to the end"; exit 1; }
