@@ -147,9 +147,9 @@ void TerminalHost::DrawRow(int line) {
     while (SameWord(cells, shadow.cells.data(), last - 7)) last -= 8;
     while (Shown(cells[last]) == shadow.cells[last]) --last;
   }
-  out_.Append(CursorTo(line, first + 1));
-  AppendCp437Glyphs(cells.substr(first, last - first + 1), out_);
   const auto drawn = static_cast<std::size_t>(last - first + 1);
+  out_.Append(CursorTo(line, first + 1));
+  AppendCp437Glyphs(cells.substr(static_cast<std::size_t>(first), drawn), out_);
   std::uint8_t* const shown = shadow.cells.data() + first;
   std::memcpy(shown, cells.data() + first, drawn);
   std::replace(shown, shown + drawn, std::uint8_t{0}, std::uint8_t{32});
