@@ -17,13 +17,7 @@ tm() { tmux -L "$server" -f "$work/tmux.conf" "$@"; }
 printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
 trap 'for r in 1 2 3; do tmux -L "wksnames-bench-$$-$r" kill-server 2>/dev/null || true; done; rm -rf "$work"' EXIT
 
-# BIG.WKS: a BOF record, the names in one run, an EOF record.
-perl -e '
-  print pack("v v v", 0, 2, 0x0404);
-  for my $i (0 .. $ARGV[0] - 1) {
-    print pack("v v a16 v4", 0x0B, 0x18, sprintf("N%06d", $i), $i % 256, $i % 8192, ($i + 3) % 256, ($i + 9) % 8192);
-  }
-  print pack("v v", 1, 0);' "$names" >"$work/BIG.WKS"
+perl "$root/bench/names_worksheet.pl" "$names" >"$work/BIG.WKS"
 echo "worksheet: $names names, $(stat -c %s "$work/BIG.WKS") bytes"
 
 cpu_of() { awk '{ printf "%.2f", $1 + $2 }' "$1"; }

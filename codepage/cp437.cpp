@@ -1,7 +1,7 @@
 #include "codepage/cp437.h"
 
 #include <array>
-#include <string>
+#include <cstring>
 
 #include "codepage/utf8.h"
 
@@ -46,14 +46,39 @@ constexpr std::array<char32_t, 256> kCodePoints = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-const std::array<std::string, 256>& GlyphTable() {
-  static const std::array<std::string, 256> table = Utf8Texts(kCodePoints);
-  return table;
-}
+constexpr std::array<Utf8Char, 256> kGlyphs = Utf8Table(kCodePoints);
+
+static_assert([] {
+  for (int byte = 0; byte < 256; ++byte) {
+    if (IsOwnGlyph(static_cast<std::uint8_t>(byte)) && kCodePoints[byte] != static_cast<char32_t>(byte)) return false;
+  }
+  return true;
+}());
 
 }  // namespace
 
-std::string_view Cp437Glyph(std::uint8_t byte) { return GlyphTable()[byte]; }
+std::string_view Cp437Glyph(std::uint8_t byte) { return kGlyphs[byte].View(); }
+
+std::size_t OwnGlyphsAtFront(std::string_view bytes) {
+  // Eight bytes at a time: with no high bit set, a byte is at least 0x20
+  // when adding 0x60 sets it and at most 0x7E when adding 1 does not, and no
+  // sum carries into the next byte. The last word may overlap the one before.
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x80 * kOnes;
+  const auto all_own = [&](std::size_t at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    return (word & kHighBits) == 0 && ((word + 0x60 * kOnes) & kHighBits) == kHighBits &&
+           ((word + kOnes) & kHighBits) == 0;
+  };
+  std::size_t own = 0;
+  if (bytes.size() >= sizeof(std::uint64_t)) {
+    while (own + sizeof(std::uint64_t) < bytes.size() && all_own(own)) own += sizeof(std::uint64_t);
+    if (own + sizeof(std::uint64_t) >= bytes.size() && all_own(bytes.size() - sizeof(std::uint64_t))) return bytes.size();
+  }
+  while (own < bytes.size() && IsOwnGlyph(static_cast<std::uint8_t>(bytes[own]))) ++own;
+  return own;
+}
 
 int Cp437ByteFor(char32_t code_point) {
   switch (code_point) {

@@ -1,7 +1,6 @@
 #include "codepage/cp850.h"
 
 #include <array>
-#include <string>
 
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
@@ -32,16 +31,13 @@ constexpr std::array<char32_t, 128> kUpperCodePoints = {
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
 
-const std::array<std::string, 128>& UpperGlyphTable() {
-  static const std::array<std::string, 128> table = Utf8Texts(kUpperCodePoints);
-  return table;
-}
+constexpr std::array<Utf8Char, 128> kUpperGlyphs = Utf8Table(kUpperCodePoints);
 
 }  // namespace
 
 std::string_view Cp850Glyph(std::uint8_t byte) {
   if (byte < kFirstOwnByte) return Cp437Glyph(byte);
-  return UpperGlyphTable()[byte - kFirstOwnByte];
+  return kUpperGlyphs[byte - kFirstOwnByte].View();
 }
 
 }  // namespace wks

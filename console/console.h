@@ -54,6 +54,9 @@ class Console {
 
  private:
   void PlaceItem(std::string_view text, Ending ending);
+  /// Writes the bytes with their screen effects but tells the host nothing;
+  /// the runs without effects go to the screen whole.
+  void WriteTextQuietly(std::string_view text);
   void WriteCharQuietly(std::uint8_t byte);
 
   Screen& screen_;

@@ -1,9 +1,11 @@
 #include "dialogue/column_letters.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <string_view>
-
-#include "console/number_text.h"
 
 namespace wks {
 namespace {
@@ -45,7 +47,15 @@ void FillColumnLetters(ColumnLetters& letters) {
 
 std::string CellReference(const ColumnLetters& letters, int column, std::int16_t row) {
   const auto row_number = static_cast<std::int16_t>(static_cast<std::uint16_t>(row) + 1u);
-  return letters[static_cast<std::size_t>(column)] + NumberText(row_number).substr(1);
+  // The label, then the digits of NumberText without its sign slot.
+  const int magnitude = row_number < 0 ? -static_cast<int>(row_number) : row_number;
+  const std::string& label = letters[static_cast<std::size_t>(column)];
+  constexpr std::size_t kRowDigits = 5;  // up to 32768
+  char text[16];
+  const std::size_t label_size = std::min(label.size(), sizeof text - kRowDigits);
+  std::memcpy(text, label.data(), label_size);
+  const char* const end = std::to_chars(text + label_size, std::end(text), magnitude).ptr;
+  return std::string(text, static_cast<std::size_t>(end - text));
 }
 
 }  // namespace wks

@@ -2,6 +2,10 @@
 
 #include <sys/ioctl.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "codepage/cp437.h"
@@ -13,6 +17,9 @@ namespace wks {
 namespace {
 
 constexpr std::chrono::milliseconds kFlushInterval{20};
+/// Printing an item costs far less than reading the clock: it is read once
+/// for this many.
+constexpr int kChangesPerClockRead = 64;
 
 constexpr std::string_view kNormalColours = "\x1b[0;37;40m";
 constexpr std::string_view kResetAttributes = "\x1b[0m";
@@ -21,8 +28,13 @@ constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kClearAll = "\x1b[2J";
-constexpr std::string_view kPrintAreaRegion = "\x1b[1;24r";
 constexpr std::string_view kWholeRegion = "\x1b[r";
+// A row past the bottom stops at the terminal's last line, whatever its height.
+constexpr std::string_view kToLastLine = "\x1b[999;1H";
+// Index (IND) moves down and scrolls at the bottom exactly as a line feed
+// does; unlike a line feed, the terminal driver's output processing takes
+// it in its stride instead of one call for each.
+constexpr std::string_view kIndex = "\x1b" "D";
 
 // DECSCUSR: blinking underline and blinking block, as a PC cursor; 0 is the
 // terminal's default. The Linux console has its own form of the same.
@@ -34,11 +46,22 @@ constexpr std::string_view kLinuxBlockShape = "\x1b[?6c";
 constexpr std::string_view kLinuxDefaultShape = "\x1b[?0c";
 
 std::string CursorTo(int line, int column) {
-  return "\x1b[" + std::to_string(line) + ';' + std::to_string(column) + 'H';
+  std::string text = "\x1b[";
+  char digits[8];
+  text.append(digits, std::to_chars(std::begin(digits), std::end(digits), line).ptr);
+  text += ';';
+  text.append(digits, std::to_chars(std::begin(digits), std::end(digits), column).ptr);
+  text += 'H';
+  return text;
 }
 
 /// A blank cell looks the same whichever blank byte it holds.
-std::uint16_t Shown(std::uint8_t byte) { return byte == 0 ? 32 : byte; }
+std::uint8_t Shown(char byte) { return byte == 0 ? 32 : static_cast<std::uint8_t>(byte); }
+
+/// Whether the eight cells from `at` are the same bytes as the shadow's.
+bool SameWord(std::string_view cells, const std::uint8_t* shadow, int at) {
+  return std::memcmp(cells.data() + at, shadow + at, 8) == 0;
+}
 
 }  // namespace
 
@@ -84,41 +107,51 @@ void TerminalHost::GiveBack() {
 }
 
 void TerminalHost::ForgetShadow() {
-  for (auto& row : shadow_) row.fill(kUnknown);
-  drawn_scrolls_ = screen_.ScrollCount();
+  for (ShadowRow& row : shadow_) row.known = false;
 }
 
-void TerminalHost::DrawScroll(std::uint64_t lines) {
-  // The lines the terminal brings in at the bottom take whatever background
-  // it fills with, so they are drawn again as if unknown.
-  out_.Append(kPrintAreaRegion);
-  out_.Append(CursorTo(kPrintAreaLines, 1));
-  for (std::uint64_t i = 0; i < lines; ++i) out_.Append('\n');
+void TerminalHost::BeforeScroll(const Screen&) {
+  if (taken_over_) DrawScroll();
+}
+
+void TerminalHost::DrawScroll() {
+  // A terminal keeps the line that leaves its top only when the scroll
+  // region is the whole screen: line 1 is drawn as the model has it, and an
+  // index on the terminal's last line scrolls everything up. Line 25 is
+  // blank while printing and nothing is drawn below it, so the rows keep
+  // showing the model on a terminal of any height. The row that comes in at
+  // the bottom takes whatever background the terminal fills with, so it is
+  // drawn again as if unknown.
+  DrawRow(1);
   out_.Append(kWholeRegion);
-  const int moved = static_cast<int>(lines);
-  for (int row = 0; row < kPrintAreaLines; ++row) {
-    if (row + moved < kPrintAreaLines) {
-      shadow_[row] = shadow_[row + moved];
-    } else {
-      shadow_[row].fill(kUnknown);
-    }
-  }
+  out_.Append(kToLastLine);
+  out_.Append(kIndex);
+  ShadowOf(1).known = false;
+  shadow_top_ = shadow_top_ + 1 < kScreenLines ? shadow_top_ + 1 : 0;
 }
 
 void TerminalHost::DrawRow(int line) {
-  auto& shadow = shadow_[line - 1];
+  ShadowRow& shadow = ShadowOf(line);
+  const std::string_view cells = screen_.Line(line);
   const int width = screen_.Width();
   int first = 0;
-  while (first < width && shadow[first] == Shown(screen_.Cell(line, first + 1))) ++first;
-  if (first == width) return;
   int last = width - 1;
-  while (shadow[last] == Shown(screen_.Cell(line, last + 1))) --last;
-  out_.Append(CursorTo(line, first + 1));
-  for (int column = first; column <= last; ++column) {
-    const std::uint8_t byte = screen_.Cell(line, column + 1);
-    out_.Append(Cp437Glyph(byte));
-    shadow[column] = Shown(byte);
+  if (shadow.known) {
+    // The width is a multiple of eight; runs of cells the same to the byte
+    // are passed over eight at a time.
+    while (first < width && SameWord(cells, shadow.cells.data(), first)) first += 8;
+    while (first < width && Shown(cells[first]) == shadow.cells[first]) ++first;
+    if (first == width) return;
+    while (SameWord(cells, shadow.cells.data(), last - 7)) last -= 8;
+    while (Shown(cells[last]) == shadow.cells[last]) --last;
   }
+  const auto drawn = static_cast<std::size_t>(last - first + 1);
+  out_.Append(CursorTo(line, first + 1));
+  AppendCp437Glyphs(cells.substr(static_cast<std::size_t>(first), drawn), out_);
+  std::uint8_t* const shown = shadow.cells.data() + first;
+  std::memcpy(shown, cells.data() + first, drawn);
+  std::replace(shown, shown + drawn, std::uint8_t{0}, std::uint8_t{32});
+  shadow.known = true;
 }
 
 void TerminalHost::DrawCursor() {
@@ -144,11 +177,6 @@ void TerminalHost::DrawCursor() {
 
 void TerminalHost::Flush() {
   if (!taken_over_) return;
-  // After 24 scrolls or more every line of the print area is new, and
-  // drawing them is all it takes.
-  const std::uint64_t scrolls = screen_.ScrollCount() - drawn_scrolls_;
-  if (scrolls > 0 && scrolls < static_cast<std::uint64_t>(kPrintAreaLines)) DrawScroll(scrolls);
-  drawn_scrolls_ = screen_.ScrollCount();
   const int lines = terminal_.lines < kScreenLines ? terminal_.lines : kScreenLines;
   for (int line = 1; line <= lines; ++line) DrawRow(line);
   DrawCursor();
@@ -168,6 +196,8 @@ bool TerminalHost::FlushIfDue() {
 }
 
 void TerminalHost::Changed() {
+  if (++unclocked_changes_ < kChangesPerClockRead) return;
+  unclocked_changes_ = 0;
   // A long listing never waits, so Ctrl-Z and the end signals are seen here.
   if (FlushIfDue()) signals_.Service();
 }

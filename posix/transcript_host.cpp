@@ -11,9 +11,7 @@ constexpr std::size_t kFlushThreshold = 64 * 1024;
 }
 
 void TranscriptHost::WriteLine(const Screen& screen, int line) {
-  const std::string_view cells = screen.Line(line);
-  const std::size_t used = cells.find_last_not_of(std::string_view(" \0", 2)) + 1;  // npos + 1 == 0
-  for (char byte : cells.substr(0, used)) out_.Append(Cp437Glyph(static_cast<std::uint8_t>(byte)));
+  AppendCp437Glyphs(screen.Line(line).substr(0, static_cast<std::size_t>(screen.UsedWidth(line))), out_);
   out_.Append('\n');
 }
 

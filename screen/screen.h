@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace wks {
@@ -35,11 +36,13 @@ class Screen {
   explicit Screen(int width);
 
   int Width() const { return width_; }
-  std::uint8_t Cell(int line, int column) const { return cells_[line - 1][column - 1]; }
+  std::uint8_t Cell(int line, int column) const { return RowOf(line)[column - 1]; }
   /// The `Width()` bytes of a line.
   std::string_view Line(int line) const;
   /// The last line holding a cell other than a blank (32) or 0; 0 when there is none.
   int LastNonBlankLine() const;
+  /// The columns of a line up to its last cell other than a blank (32) or 0.
+  int UsedWidth(int line) const;
 
   int CursorLine() const { return line_; }
   int CursorColumn() const { return column_; }
@@ -53,6 +56,16 @@ class Screen {
   /// Writes the byte at the cursor and moves right; past column W the cursor
   /// goes to column 1 of the next line.
   void Put(std::uint8_t byte);
+  /// Puts the bytes one after another, a line's worth at a time.
+  void Write(std::string_view bytes) {
+    const auto room = static_cast<std::size_t>(width_ - column_ + 1);
+    if (bytes.size() >= room) {
+      WriteToLineEnds(bytes);
+      return;
+    }
+    std::memcpy(RowOf(line_).data() + column_ - 1, bytes.data(), bytes.size());
+    column_ += static_cast<int>(bytes.size());
+  }
   /// Cursor to column 1 of the next line; on line 24 the print area scrolls instead.
   void NewLine();
   /// One column right without writing, wrapping like `Put`.
@@ -66,10 +79,25 @@ class Screen {
   void SetCursorShape(CursorShape shape) { shape_ = shape; }
 
  private:
+  using Row = std::array<std::uint8_t, kMaxScreenWidth>;
+
+  /// The print area is a ring of rows, so that a scroll only moves where it
+  /// starts; line 25 keeps a row of its own.
+  std::size_t RowIndex(int line) const {
+    if (line == kScreenLines) return kPrintAreaLines;
+    const int index = first_row_ + line - 1;
+    return static_cast<std::size_t>(index < kPrintAreaLines ? index : index - kPrintAreaLines);
+  }
+  const Row& RowOf(int line) const { return rows_[RowIndex(line)]; }
+  Row& RowOf(int line) { return rows_[RowIndex(line)]; }
+  /// `Write` of bytes that reach the end of the cursor's line or beyond.
+  void WriteToLineEnds(std::string_view bytes);
   void ScrollPrintArea();
 
   int width_;
-  std::array<std::array<std::uint8_t, kMaxScreenWidth>, kScreenLines> cells_{};
+  std::array<Row, kScreenLines> rows_{};
+  /// The row that holds line 1.
+  int first_row_ = 0;
   int line_ = 1;
   int column_ = 1;
   bool cursor_visible_ = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console/number_text.h"
+
 namespace wks {
 namespace {
 
@@ -46,6 +48,14 @@ TEST(CellReferenceTest, ColumnAndRowNumber) {
       {0, -1, "A0"},          {0, -2, "A1"},          {0, -32768, "A32767"}, {25, 256, "Z257"},
   };
   for (const Case& c : cases) EXPECT_EQ(CellReference(letters, c.column, c.row), c.text) << c.column << "," << c.row;
+}
+
+TEST(CellReferenceTest, TheRowIsTheDigitsOfItsNumberTextForEveryRow) {
+  const ColumnLetters letters = Filled();
+  for (int row = -32768; row <= 32767; ++row) {
+    const auto row_number = static_cast<std::int16_t>(static_cast<std::uint16_t>(row) + 1u);
+    ASSERT_EQ(CellReference(letters, 27, static_cast<std::int16_t>(row)), "AB" + NumberText(row_number).substr(1)) << row;
+  }
 }
 
 }  // namespace

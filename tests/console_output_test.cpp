@@ -236,6 +236,25 @@ TEST(ControlBytes, OtherControlBytesAreWrittenAsCharacters) {
   EXPECT_EQ(CursorOf(machine), (Cursor{1, static_cast<int>(others.size()) + 1}));
 }
 
+TEST(ControlBytes, AnyByteInsideALongTextActsAsWrittenAlone) {
+  // Every byte at every place of a text long enough to be looked at eight
+  // bytes at a time, on the last line so that line ends scroll.
+  for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string text = "0123456789abcdefghij";
+      text[at] = static_cast<char>(byte);
+      TestMachine together;
+      TestMachine alone;
+      for (TestMachine* machine : {&together, &alone}) machine->screen.MoveCursor(24, 70);
+      together.console.WriteText(text);
+      for (char c : text) alone.console.WriteChar(static_cast<std::uint8_t>(c));
+      ASSERT_EQ(together.Lines(), alone.Lines()) << "byte " << byte << " at " << at;
+      ASSERT_EQ(CursorOf(together), CursorOf(alone)) << "byte " << byte << " at " << at;
+      ASSERT_EQ(together.host.bells, alone.host.bells) << "byte " << byte << " at " << at;
+    }
+  }
+}
+
 TEST(ControlBytes, BellBeepsWithoutMovingTheCursor) {
   TestMachine machine;
   machine.console.PrintText("a\ab", Ending::StayOnLine);

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace wks {
 namespace {
@@ -47,6 +48,32 @@ TEST(Cp437Glyph, EveryByteIsOneVisibleCodePointAndOnlyZeroRepeatsAnother) {
     EXPECT_TRUE(point >= 0x20 && (point < 0x7F || point >= 0xA0)) << "byte " << byte;
     if (byte != 0) {
       EXPECT_TRUE(seen.insert(point).second) << "byte " << byte;
+    }
+  }
+}
+
+TEST(Cp437Glyphs, AppendedTextIsEveryGlyphInTurnWithPlainRunsWhole) {
+  // Every byte at every place of a 20-byte text of letters.
+  struct Pieces {
+    void Append(std::string_view piece) { pieces.emplace_back(piece); }
+    std::vector<std::string> pieces;
+  };
+  for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string text(20, 'a');
+      text[at] = static_cast<char>(byte);
+      Pieces out;
+      AppendCp437Glyphs(text, out);
+      const std::string glyph(Cp437Glyph(static_cast<std::uint8_t>(byte)));
+      const std::vector<std::string> expected =
+          IsOwnGlyph(static_cast<std::uint8_t>(byte))
+              ? std::vector<std::string>{text}
+              : std::vector<std::string>{std::string(at, 'a'), glyph, std::string(19 - at, 'a')};
+      std::vector<std::string> got = out.pieces;
+      std::erase(got, std::string());
+      std::vector<std::string> wanted = expected;
+      std::erase(wanted, std::string());
+      ASSERT_EQ(got, wanted) << "byte " << byte << " at " << at;
     }
   }
 }

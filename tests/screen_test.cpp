@@ -13,6 +13,33 @@ void PutText(Screen& screen, std::string_view text) {
   for (char byte : text) screen.Put(static_cast<std::uint8_t>(byte));
 }
 
+TEST(Screen, UsedWidthEndsAtTheLastCellButBlankAndZero) {
+  for (const int width : {40, 80}) {
+    for (const std::uint8_t byte : {std::uint8_t{0}, std::uint8_t{' '}, std::uint8_t{1}, std::uint8_t{'!'},
+                                     std::uint8_t{0x20 | 0x80}, std::uint8_t{0xFF}}) {
+      for (int column = 1; column <= width; ++column) {
+        Screen screen(width);
+        screen.MoveCursor(7, 1);
+        screen.Put('x');  // one more cell in front, where there is room
+        screen.MoveCursor(7, column);
+        screen.Put(byte);
+        const bool blank = byte == 0 || byte == ' ';
+        ASSERT_EQ(screen.UsedWidth(7), blank ? (column == 1 ? 0 : 1) : column) << width << ", " << int{byte};
+        ASSERT_EQ(screen.UsedWidth(8), 0);
+      }
+    }
+  }
+}
+
+class CountingObserver : public ScreenObserver {
+ public:
+  void BeforeScroll(const Screen& screen) override { scrolled_top.emplace_back(screen.Line(1)); }
+  void BeforeClear(const Screen& screen) override { cleared_cursor_line.push_back(screen.CursorLine()); }
+
+  std::vector<std::string> scrolled_top;
+  std::vector<int> cleared_cursor_line;
+};
+
 class ScreenAtWidth : public ::testing::TestWithParam<int> {};
 
 TEST_P(ScreenAtWidth, StartsBlankWithTheCursorHiddenAtTheTopLeft) {
@@ -61,6 +88,34 @@ TEST_P(ScreenAtWidth, ScrollingMovesLinesOneTo24AndNeverLine25) {
   EXPECT_EQ(screen.ScrollCount(), 2u);
   EXPECT_EQ(screen.Cell(22, 1), 'X');
   EXPECT_EQ(screen.Cell(25, 1), 'S');
+}
+
+TEST_P(ScreenAtWidth, WritingBytesTogetherEndsAsPuttingThemOneByOne) {
+  // From every column of line 23, texts that end before the line's end, on
+  // it, or lines further, scrolling the print area many times round.
+  const int width = GetParam();
+  Screen together(width);
+  Screen one_by_one(width);
+  CountingObserver scrolled_together;
+  CountingObserver scrolled_one_by_one;
+  together.SetObserver(&scrolled_together);
+  one_by_one.SetObserver(&scrolled_one_by_one);
+  for (int column = 1; column <= width; ++column) {
+    for (const int length : {0, 1, width - column, width - column + 1, width - column + 2, 3 * width + 5}) {
+      std::string text;
+      for (int i = 0; i < length; ++i) text += static_cast<char>('!' + (column + i) % 90);
+      together.MoveCursor(23, column);
+      one_by_one.MoveCursor(23, column);
+      together.Write(text);
+      PutText(one_by_one, text);
+      ASSERT_EQ(together.CursorLine(), one_by_one.CursorLine()) << column << ", " << length;
+      ASSERT_EQ(together.CursorColumn(), one_by_one.CursorColumn()) << column << ", " << length;
+    }
+  }
+  EXPECT_GT(together.ScrollCount(), 2u * kPrintAreaLines);
+  EXPECT_EQ(together.ScrollCount(), one_by_one.ScrollCount());
+  EXPECT_EQ(scrolled_together.scrolled_top, scrolled_one_by_one.scrolled_top);
+  for (int line = 1; line <= kScreenLines; ++line) EXPECT_EQ(together.Line(line), one_by_one.Line(line)) << line;
 }
 
 TEST_P(ScreenAtWidth, MovesRightAndLeftAcrossLineEnds) {
@@ -115,15 +170,6 @@ TEST(Screen, LastNonBlankLineCountsEveryByteButBlankAndZero) {
   screen.Put(1);
   EXPECT_EQ(screen.LastNonBlankLine(), 25);
 }
-
-class CountingObserver : public ScreenObserver {
- public:
-  void BeforeScroll(const Screen& screen) override { scrolled_top.emplace_back(screen.Line(1)); }
-  void BeforeClear(const Screen& screen) override { cleared_cursor_line.push_back(screen.CursorLine()); }
-
-  std::vector<std::string> scrolled_top;
-  std::vector<int> cleared_cursor_line;
-};
 
 TEST(Screen, TellsItsObserverBeforeContentIsLost) {
   Screen screen(40);

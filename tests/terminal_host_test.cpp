@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codepage/cp437.h"
@@ -26,6 +28,9 @@ class VtModel {
     for (std::size_t at = 0; at < bytes.size();) at = Step(bytes, at);
   }
 
+  /// A row's code page 437 bytes without its trailing blanks.
+  std::string Row(int line) const { return Text(grid_[line - 1]); }
+
   /// The cell as a code page 437 byte (a blank is 32).
   int Cell(int line, int column) const {
     const char32_t c = grid_[line - 1][column - 1];
@@ -36,11 +41,19 @@ class VtModel {
     for (auto& row : grid_) row.assign(columns_, U'X');
   }
 
+  /// The rows scrolled off the top, oldest first, as `Row` gives them.
+  std::vector<std::string> history;
   int line = 1, column = 1, bells = 0, shape = -1, linux_shape = -1;
   bool cursor_visible = true, autowrap = true, colours_normal = false, attributes_reset = true;
   int top_ = 1;
 
  private:
+  static std::string Text(const std::vector<char32_t>& row) {
+    std::string text;
+    for (char32_t c : row) text += static_cast<char>(c == U' ' ? 32 : Cp437ByteFor(c));
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+
   std::size_t Step(std::string_view bytes, std::size_t at) {
     const auto byte = static_cast<unsigned char>(bytes[at]);
     if (byte == 0x1b) return Sequence(bytes, at);
@@ -49,14 +62,7 @@ class VtModel {
       return at + 1;
     }
     if (byte == '\n') {
-      if (line == bottom_) {
-        grid_.erase(grid_.begin() + top_ - 1);
-        grid_.insert(grid_.begin() + bottom_ - 1, std::vector<char32_t>(columns_, U' '));
-        normal_.erase(normal_.begin() + top_ - 1);
-        normal_.insert(normal_.begin() + bottom_ - 1, std::vector<bool>(columns_, false));
-      } else if (line < lines_) {
-        ++line;
-      }
+      Index();
       return at + 1;
     }
     if (byte == '\r') {
@@ -77,9 +83,27 @@ class VtModel {
     return at + length;
   }
 
+  /// A line feed, or an index (ESC D): down a line, scrolling at the bottom.
+  void Index() {
+    if (line == bottom_) {
+      // Only a scroll of the whole screen keeps the line in the history.
+      if (top_ == 1 && bottom_ == lines_) history.push_back(Text(grid_.front()));
+      grid_.erase(grid_.begin() + top_ - 1);
+      grid_.insert(grid_.begin() + bottom_ - 1, std::vector<char32_t>(columns_, U' '));
+      normal_.erase(normal_.begin() + top_ - 1);
+      normal_.insert(normal_.begin() + bottom_ - 1, std::vector<bool>(columns_, false));
+    } else if (line < lines_) {
+      ++line;
+    }
+  }
+
   std::size_t Sequence(std::string_view bytes, std::size_t at) {
     EXPECT_LT(at + 1, bytes.size());
-    EXPECT_EQ(bytes[at + 1], '[') << "only CSI sequences are expected";
+    if (bytes[at + 1] == 'D') {
+      Index();
+      return at + 2;
+    }
+    EXPECT_EQ(bytes[at + 1], '[') << "only CSI sequences and index are expected";
     std::size_t end = at + 2;
     while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3f) ++end;
     const std::string parameters(bytes.substr(at + 2, end - at - 2));
@@ -101,11 +125,10 @@ class VtModel {
 
   void Apply(const std::string& parameters, char final) {
     if (final == 'H') {
+      // As terminals do, a position beyond the screen stops at its edge.
       const std::vector<int> n = Numbers(parameters);
-      line = std::max(1, n[0]);
-      column = n.size() > 1 ? std::max(1, n[1]) : 1;
-      EXPECT_LE(line, lines_);
-      EXPECT_LE(column, columns_);
+      line = std::clamp(n[0], 1, lines_);
+      column = n.size() > 1 ? std::clamp(n[1], 1, columns_) : 1;
     } else if (final == 'J' && parameters == "2") {
       for (auto& row : grid_) row.assign(columns_, U' ');
     } else if (final == 'm') {
@@ -235,7 +258,7 @@ TEST_F(TerminalHostTest, OnlyChangedCellsAreDrawnAndNothingWhenNothingChanged) {
   ExpectTerminalShowsModel();
 }
 
-TEST_F(TerminalHostTest, OneScrollMovesTheTerminalsRegionInsteadOfRedrawing) {
+TEST_F(TerminalHostTest, OneScrollMovesTheTerminalsLinesInsteadOfRedrawing) {
   for (int line = 1; line <= 24; ++line) {
     screen_.MoveCursor(line, 1);
     Write(std::string(70, static_cast<char>('A' + line)));
@@ -246,7 +269,7 @@ TEST_F(TerminalHostTest, OneScrollMovesTheTerminalsRegionInsteadOfRedrawing) {
   Write("new");
   host_->Flush();
   const std::string bytes = Drain();
-  EXPECT_NE(bytes.find("\x1b[1;24r"), std::string::npos);
+  EXPECT_EQ(vt_.history, std::vector<std::string>{std::string(70, 'B')});
   EXPECT_LT(bytes.size(), 120u) << "the lines that moved must not be drawn again";
   ExpectTerminalShowsModel();
 }
@@ -259,6 +282,21 @@ TEST_F(TerminalHostTest, OutputBetweenFlushesIsHeldBack) {
   EXPECT_EQ(Drain(), "");
   host_->Flush();
   EXPECT_NE(Drain().find("typed"), std::string::npos);
+}
+
+TEST_F(TerminalHostTest, OutputThatGoesOnIsDrawnOnceTheFlushIntervalHasPassed) {
+  host_->Flush();
+  Drain();
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  // A listing tells the host of every item and never waits.
+  std::string drawn;
+  for (int item = 0; item < 1000 && drawn.empty(); ++item) {
+    Write("x");
+    host_->Changed();
+    drawn = Drain();
+  }
+  EXPECT_NE(drawn.find('x'), std::string::npos);
+  ExpectTerminalShowsModel();
 }
 
 TEST_F(TerminalHostTest, CursorShapesFollowTheModelAndTheEndGivesTheTerminalBack) {
@@ -309,6 +347,36 @@ TEST_F(TerminalHostTest, SuspendGivesTheTerminalBackAndResumeRedrawsAll) {
   Drain();
   ExpectTerminalShowsModel();
 }
+
+/// Terminals of 24 lines, of 25, and taller.
+class TerminalOfHeight : public TerminalHostTest, public ::testing::WithParamInterface<int> {
+ protected:
+  TerminalOfHeight() : TerminalHostTest(80, TerminalTraits{GetParam(), false}) {}
+};
+
+TEST_P(TerminalOfHeight, EveryLineLeavingTheTopGoesIntoTheTerminalsHistory) {
+  // Flushes now and then: between some of them the model scrolls its whole
+  // print area over many times.
+  std::mt19937 random(20261223);
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 300; ++n) {
+    lines.push_back("LINE " + std::to_string(n) + std::string(n % 5, '\x01'));
+    Write(lines.back());
+    screen_.NewLine();
+    if (random() % 40 == 0) {
+      host_->Flush();
+      Drain();
+    }
+  }
+  host_->Flush();
+  Drain();
+  // Lines 1 to 23 of the print area hold the last 23; line 24 is empty.
+  EXPECT_EQ(vt_.history, std::vector<std::string>(lines.begin(), lines.end() - 23));
+  ExpectTerminalShowsModel(std::min(GetParam(), kScreenLines));
+  for (int row = kScreenLines + 1; row <= GetParam(); ++row) EXPECT_EQ(vt_.Row(row), "") << "row " << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, TerminalOfHeight, ::testing::Values(24, 25, 40));
 
 class NarrowLinuxConsoleTest : public TerminalHostTest {
  protected:

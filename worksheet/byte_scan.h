@@ -25,6 +25,11 @@ std::size_t ScanBytes(NameScanner& scanner, std::span<const std::uint8_t> bytes,
   while (used < bytes.size() && !done) {
     if (scanner.scan_state < 4) {
       used += SearchNameHeader(scanner, bytes.subspan(used));
+    } else if (scanner.body_index == 1 && bytes.size() - used >= kNameBodySize) {
+      on_name(ScanNameBody(scanner, bytes.subspan(used).first<kNameBodySize>()));
+      used += kNameBodySize;
+    } else if (scanner.body_index > static_cast<int>(kNameBodySize)) {
+      used += ScanNextHeader(scanner, bytes.subspan(used), done);
     } else if (std::optional<NameRecord> record = ScanByte(scanner, bytes[used++], done)) {
       on_name(std::move(*record));
     }

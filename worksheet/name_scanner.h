@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "worksheet/name_record.h"
@@ -11,6 +12,7 @@ namespace wks {
 
 /// The four bytes that open a range-name record: type 0x000B, body length 24.
 inline constexpr std::array<std::uint8_t, 4> kNameRecordHeader = {0x0B, 0x00, 0x18, 0x00};
+inline constexpr std::size_t kNameBodySize = 24;
 
 /// The byte-pattern scan: searches the bytes for the first name header,
 /// wherever it lies, and decodes the run of back-to-back range-name records
@@ -28,6 +30,8 @@ struct NameScanner {
   std::int16_t end_row = 0;
   /// The low byte of the row field being read, until its high byte arrives.
   std::uint8_t row_low_byte = 0;
+
+  friend bool operator==(const NameScanner&, const NameScanner&) = default;
 };
 
 /// One step of the scan on `byte`: advances the header search or the record
@@ -35,5 +39,15 @@ struct NameScanner {
 /// last byte of a body it hands out the record: the name's non-zero bytes,
 /// the low bytes of the columns and the rows as signed 16-bit values.
 std::optional<NameRecord> ScanByte(NameScanner& scanner, std::uint8_t byte, bool& done);
+
+/// The 24 steps of `ScanByte` over a whole body at once, from its first byte
+/// (state 4, body index 1): hands out the record and leaves the scanner
+/// where those steps leave it, before the check of the next header.
+NameRecord ScanNameBody(NameScanner& scanner, std::span<const std::uint8_t, kNameBodySize> body);
+
+/// The steps of `ScanByte` over the header that follows a body (body index
+/// 25 to 28), up to the end of the header, of `bytes`, or of the run; returns
+/// how many bytes they took.
+std::size_t ScanNextHeader(NameScanner& scanner, std::span<const std::uint8_t> bytes, bool& done);
 
 }  // namespace wks

@@ -38,6 +38,23 @@ end_case
   for ((i = 1; i <= 40; i++)); do name_record "NAME$i" 0 $((i - 1)) 1 $((i - 1)); done
   worksheet_end
 } >"$work/LONG.WKS"
+# expect_whole_listing_kept: the pane's scrollback and screen together hold
+# the second title screen and every line of the listing, once each and in
+# order.
+expect_whole_listing_kept() {
+  local kept expected
+  kept=$(tm capture-pane -p -S - -t app | grep -v '^$')
+  expected=$(
+    echo "List Lotus(tm) Range Names"
+    echo "Enter LOTUS spreadsheet filespec : LONG"
+    echo "File contains  1130 bytes."
+    for ((i = 1; i <= 40; i++)); do printf 'NAME%-12s   A%d..B%d\n' "$i" "$i" "$i"; done
+    echo "< END OF LIST >"
+  )
+  [[ $(sed -E 's/^(List Lotus\(tm\) Range Names) .*/\1/' <<<"$kept") == "$expected" ]] ||
+    fail "the scrollback does not hold the listing once in order:$(printf '\n%s' "$kept")"
+}
+
 start_case "listing longer than the screen" 80 25 tmux-256color
 wait_prompt
 type_answer LONG
@@ -49,6 +66,21 @@ expect_line 1 "NAME22             A22..B22"
 expect_line 19 "NAME40             A40..B40"
 expect_line 22 "< END OF LIST >"
 wait_cursor "1 24 1"
+expect_whole_listing_kept
+end_case
+
+# A taller terminal scrolls as a whole too: the model stays at the top, the
+# lines below it stay empty.
+start_case "listing longer than a 40-line terminal" 80 40 screen
+wait_prompt
+type_answer LONG
+wait_for '< END OF LIST >'
+wait_end 0
+expect_line 1 "NAME22             A22..B22"
+expect_line 22 "< END OF LIST >"
+screen_text | sed -n '25,40p' | grep -q . && fail "something drawn below line 25"
+wait_cursor "1 24 1"
+expect_whole_listing_kept
 end_case
 
 { worksheet_start; name_record $'\x1b[2J\x07OOPS' 0 0 0 0; name_record AFTER 1 1 1 1; worksheet_end; } >"$work/CONTROL.WKS"
