@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Every batch example with its output in README.md and the manual page gives
-# that output, and the README's many-machines recipes, run here on a local
+# Every example with its output in README.md and the manual page, of either
+# face, gives that output, and the README's many-machines recipes, run here on a local
 # tree with xargs and GNU parallel, merge into the same set of JSON objects
 # as one run over the tree.
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -55,8 +55,8 @@ run_examples() {
 }
 
 examples_before=$(cd "$top/examples" && find . -printf '%p %s %T@\n' | sort)
-check "the README's batch examples" run_examples "$top/README.md"
-check "the manual page's batch examples" run_examples "$top/doc/wksnames.1"
+check "the README's examples" run_examples "$top/README.md"
+check "the manual page's examples" run_examples "$top/doc/wksnames.1"
 check "examples/ is unchanged" same "$(cd "$top/examples" && find . -printf '%p %s %T@\n' | sort)" "$examples_before"
 
 # A tree for the recipes: worksheets at every level, files that are none.
