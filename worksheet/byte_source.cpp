@@ -1,10 +1,6 @@
 #include "worksheet/byte_source.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace wks {
@@ -15,8 +11,12 @@ ByteSource::ByteSource(std::size_t buffer_size, RefillHook on_refill)
       on_refill_(std::move(on_refill)) {}
 
 void ByteSource::Start(int fd, std::optional<std::uint64_t> limit) {
-  fd_ = fd;
-  limit_ = limit;
+  fd_reader_ = FdReader(fd, limit);
+  Start(fd_reader_);
+}
+
+void ByteSource::Start(ByteReader& reader) {
+  reader_ = &reader;
   consumed_before_buffer_ = 0;
   begin_ = 0;
   end_ = 0;
@@ -46,32 +46,16 @@ std::span<const std::uint8_t> ByteSource::Peek(std::size_t count) {
 
 bool ByteSource::ReadMore() {
   failure_.reset();
-  std::size_t wanted = buffer_size_ - end_;
-  if (limit_) {
-    const std::uint64_t left = *limit_ - (consumed_before_buffer_ + end_);
-    if (left == 0) return false;
-    wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, left));
-  }
-  if (fd_ < 0) return false;
+  if (reader_ == nullptr || end_ == buffer_size_) return false;
   if (on_refill_) on_refill_();
-  ssize_t count = 0;
-  while ((count = ::read(fd_, buffer_.get() + end_, wanted)) < 0) {
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) break;
-    // A pipe that a parent made non-blocking: wait for data.
-    pollfd ready{fd_, POLLIN, 0};
-    ::poll(&ready, 1, -1);
-  }
-  if (count < 0) {
-    failure_ = ReadError{ReadError::Kind::System, errno};
+  const std::variant<std::size_t, ReadError> read = reader_->ReadSome({buffer_.get() + end_, buffer_size_ - end_});
+  if (const auto* failure = std::get_if<ReadError>(&read)) {
+    failure_ = *failure;
     return false;
   }
-  if (count == 0) {
-    if (limit_) failure_ = ReadError{ReadError::Kind::Shortened};
-    return false;
-  }
-  end_ += static_cast<std::size_t>(count);
-  return true;
+  const std::size_t count = std::get<std::size_t>(read);
+  end_ += count;
+  return count > 0;
 }
 
 bool ByteSource::Skip(std::uint64_t count) {

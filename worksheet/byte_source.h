@@ -8,17 +8,19 @@
 #include <optional>
 #include <span>
 
+#include "worksheet/byte_reader.h"
 #include "worksheet/read_error.h"
 
 namespace wks {
 
-/// The bytes of an open file, front to back, through one fixed buffer, so
-/// that memory stays flat whatever the file's length. One source can read
-/// many files one after another with the same buffer.
+/// The bytes of an open file (or of any `ByteReader`), front to back,
+/// through one fixed buffer, so that memory stays flat whatever the data's
+/// length. One source can read many files one after another with the same
+/// buffer.
 class ByteSource {
  public:
   static constexpr std::size_t kDefaultBufferSize = 128 * 1024;
-  /// Runs before every read of the file.
+  /// Runs before every read of the data.
   using RefillHook = std::function<void()>;
 
   explicit ByteSource(std::size_t buffer_size = kDefaultBufferSize, RefillHook on_refill = {});
@@ -28,6 +30,8 @@ class ByteSource {
   /// Starts on `fd` from its current offset. With a `limit`, the data ends
   /// after that many bytes, and a file that ends sooner has been shortened.
   void Start(int fd, std::optional<std::uint64_t> limit = std::nullopt);
+  /// Starts on the bytes of `reader`, which outlives their reading.
+  void Start(ByteReader& reader);
 
   /// The bytes buffered from the read position on. When none are left the
   /// file is read again; empty at the end of the data or on a failure.
@@ -71,8 +75,8 @@ class ByteSource {
   std::size_t buffer_size_;
   std::unique_ptr<std::uint8_t[], AlignedDelete> buffer_;
   RefillHook on_refill_;
-  int fd_ = -1;
-  std::optional<std::uint64_t> limit_;
+  FdReader fd_reader_;
+  ByteReader* reader_ = nullptr;
   std::uint64_t consumed_before_buffer_ = 0;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

@@ -90,7 +90,8 @@ TEST(ByteSourceTest, ReadsEveryByteThroughAnyBufferSize) {
     EXPECT_EQ(read, bytes) << buffer_size;
     EXPECT_EQ(source.Position(), bytes.size());
     EXPECT_EQ(source.Failure(), std::nullopt);
-    EXPECT_EQ(refills, static_cast<int>((bytes.size() + buffer_size - 1) / buffer_size)) << buffer_size;
+    // One read per buffer, and one that finds the end.
+    EXPECT_EQ(refills, static_cast<int>((bytes.size() + buffer_size - 1) / buffer_size) + 1) << buffer_size;
   }
 }
 

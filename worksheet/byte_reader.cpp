@@ -1,0 +1,39 @@
+#include "worksheet/byte_reader.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace wks {
+
+std::variant<std::size_t, ReadError> FdReader::ReadSome(std::span<std::uint8_t> out) {
+  std::size_t wanted = out.size();
+  if (limit_) {
+    if (read_ == *limit_) return std::size_t{0};
+    wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, *limit_ - read_));
+  }
+  if (fd_ < 0) return std::size_t{0};
+  ssize_t count = 0;
+  while ((count = ::read(fd_, out.data(), wanted)) < 0) {
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return ReadError{ReadError::Kind::System, errno};
+    // A pipe that a parent made non-blocking: wait for data.
+    pollfd ready{fd_, POLLIN, 0};
+    ::poll(&ready, 1, -1);
+  }
+  if (count == 0 && limit_) return ReadError{ReadError::Kind::Shortened};
+  read_ += static_cast<std::uint64_t>(count);
+  return static_cast<std::size_t>(count);
+}
+
+std::variant<std::size_t, ReadError> MemoryReader::ReadSome(std::span<std::uint8_t> out) {
+  const std::size_t count = std::min(out.size(), bytes_.size());
+  if (count > 0) std::memcpy(out.data(), bytes_.data(), count);
+  bytes_ = bytes_.subspan(count);
+  return count;
+}
+
+}  // namespace wks
