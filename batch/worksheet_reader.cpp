@@ -57,7 +57,8 @@ bool IsNoWorksheet(const ChainProblem& problem) {
 
 /// Records the problem that ended or stopped the walk of `input`.
 void Report(const Input& input, const ChainProblem& problem, bool format_known, FileResult& result) {
-  const bool damage = problem.kind == ChainProblem::Kind::Damaged || problem.kind == ChainProblem::Kind::ReadFailed;
+  const bool damage = problem.kind == ChainProblem::Kind::Damaged || problem.kind == ChainProblem::Kind::NoEndOfFile ||
+                      problem.kind == ChainProblem::Kind::ReadFailed;
   if (damage && format_known) {
     result.outcome = FileResult::Outcome::Damaged;
     result.error = Describe(problem);

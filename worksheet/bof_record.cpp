@@ -1,7 +1,6 @@
 #include "worksheet/bof_record.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "worksheet/little_endian.h"
 
@@ -9,41 +8,17 @@ namespace wks {
 
 namespace {
 
+constexpr std::size_t kHeaderSize = 4;
 constexpr std::uint16_t kDosBofLength = 2;
+/// Where a WK3 (and later) body keeps the sheet of the last cell in use.
+constexpr std::size_t kLastSheetAt = 10;
 /// Where a WK3 (and later) body keeps the character group of name bytes from 0x80 on.
 constexpr std::size_t kDefaultGroupAt = 16;
-
-std::optional<Format> DosFormat(std::uint16_t version) {
-  switch (version) {
-    case 0x0404: return Format::Wks;
-    case 0x0405: return Format::Wrk;
-    case 0x0406: return Format::Wk1;  // Symphony's WR1 shares the version
-    case 0x5120: return Format::Wq1;
-    case 0x5121: return Format::Wq2;
-    default: return std::nullopt;
-  }
-}
-
-std::optional<Format> SheetsFormat(std::uint16_t version) {
-  switch (version) {
-    case 0x1000: return Format::Wk3;
-    case 0x1002: return Format::Wk4;
-    case 0x1003:  // 1-2-3 97
-    case 0x1005:  // 1-2-3 Millennium
-      return Format::Lotus123;
-    default: return std::nullopt;
-  }
-}
-
-bool IsQuattroProForWindows(std::uint16_t length, std::uint16_t version) {
-  return length == kDosBofLength && (version == 0x1001 || version == 0x1002);
-}
 
 }  // namespace
 
 std::variant<FileFormat, ChainProblem> PeekFormat(ByteSource& source) {
-  constexpr std::size_t kHeaderSize = 4;
-  const std::span<const std::uint8_t> front = source.Peek(kHeaderSize + kLongestBofBody);
+  const std::span<const std::uint8_t> front = source.Peek(kHeaderSize + kLongestBofBody + kHeaderSize);
   ChainProblem problem;
   // The data ended before the bytes it takes to tell: by a failed read, or
   // else as `kind` says.
@@ -64,22 +39,27 @@ std::variant<FileFormat, ChainProblem> PeekFormat(ByteSource& source) {
     return problem;
   }
   // A beginning-of-file record cut short.
-  if (front.size() < kHeaderSize + std::min<std::size_t>(length, kLongestBofBody)) {
-    return ended(ChainProblem::Kind::Damaged);
-  }
-  return IdentifyFormat(length, front.subspan(kHeaderSize));
+  const std::size_t body_size = std::min<std::size_t>(length, kLongestBofBody);
+  if (front.size() < kHeaderSize + body_size) return ended(ChainProblem::Kind::Damaged);
+  const std::size_t next_at = kHeaderSize + length;
+  const std::uint16_t next_type = front.size() >= next_at + 2 ? WordAt(front.data() + next_at) : 0;
+  return IdentifyFormat(length, front.subspan(kHeaderSize, body_size), next_type);
 }
 
-std::variant<FileFormat, ChainProblem> IdentifyFormat(std::uint16_t length, std::span<const std::uint8_t> body) {
+std::variant<FileFormat, ChainProblem> IdentifyFormat(std::uint16_t length, std::span<const std::uint8_t> body,
+                                                      std::uint16_t next_type) {
   const std::uint16_t version = WordAt(body.data());
-  if (length == kDosBofLength) {
-    if (const auto format = DosFormat(version)) return FileFormat{*format, version, 0};
-  } else if (length == kLongestBofBody) {
-    if (const auto format = SheetsFormat(version)) return FileFormat{*format, version, body[kDefaultGroupAt]};
+  const VersionTraits* row = FindVersion(length, version, next_type);
+  if (row != nullptr && row->readable) {
+    FileFormat format{row->format, version, 0, 1, row};
+    if (length == kLongestBofBody) {
+      format.default_group = body[kDefaultGroupAt];
+      format.sheets = static_cast<std::uint16_t>(body[kLastSheetAt] + 1);
+    }
+    return format;
   }
   ChainProblem problem;
-  problem.kind = IsQuattroProForWindows(length, version) ? ChainProblem::Kind::QuattroProForWindows
-                                                         : ChainProblem::Kind::UnknownVersion;
+  problem.kind = row != nullptr ? ChainProblem::Kind::Unsupported : ChainProblem::Kind::UnknownVersion;
   problem.version = version;
   problem.bof_length = length;
   return problem;

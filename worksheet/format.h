@@ -8,12 +8,106 @@ namespace wks {
 /// The Lotus-family formats whose range names the reader knows.
 enum class Format { Wks, Wrk, Wk1, Wq1, Wq2, Wk3, Wk4, Lotus123 };
 
+/// Where a format's name record keeps the name and the cells of its range.
+enum class NameLayout {
+  /// A NUL-ended name, then unsigned 16-bit column and row of each cell.
+  Dos,
+  /// The name counted by its first byte, then the cells as in `Dos`.
+  Counted,
+  /// The name counted by its first byte, then signed 16-bit column, row and
+  /// page of each cell.
+  Paged,
+  /// Two bytes of flags, a NUL-ended name, then 16-bit row, 8-bit sheet and
+  /// column of each cell.
+  Sheets,
+};
+
+/// Where a format's cell records keep the cell's place.
+enum class CellLayout {
+  /// A format byte, then unsigned 16-bit column and row (WKS, WRK, WK1, WQ1).
+  Dos,
+  /// 8-bit column, 8-bit page, 16-bit row (WQ2).
+  Paged,
+  /// 16-bit row, 8-bit sheet, 8-bit column (WK3 and later).
+  Sheets,
+};
+
+/// The notation and byte codes of a format's formulas.
+enum class FormulaFamily {
+  /// Lotus 1-2-3 releases 1A and 2, and Symphony.
+  Lotus,
+  /// Quattro Pro for DOS.
+  Quattro,
+  /// 1-2-3's three-dimensional notation, from release 3 on.
+  Lotus3D,
+};
+
+/// The largest sheet, column and row (0-based) that a format can address.
+struct CellLimits {
+  std::int32_t sheet = 0;
+  std::int32_t column = 0;
+  std::int32_t row = 0;
+};
+
+/// What the reader knows of one format: one row of the format table.
+struct FormatTraits {
+  Format format;
+  /// WKS, WRK, WK1, WQ1, WQ2, WK3, WK4 or 123.
+  std::string_view name;
+  /// The cells carry a sheet: the notebook page of WQ2, the sheet of WK3 and
+  /// later.
+  bool has_sheets;
+  /// The record types that hold range names. A format with one type gives
+  /// it twice, so that a walk tells them by two comparisons.
+  std::uint16_t name_types[2];
+  /// The body length of a name record of each type; for the formats with
+  /// sheets, the least length (their records may carry more after it).
+  std::uint16_t name_lengths[2];
+  /// How many bytes at the front of a name record's body hold its fields.
+  std::uint16_t name_fields_size;
+  NameLayout name_layout;
+  CellLayout cell_layout;
+  FormulaFamily formula_family;
+  CellLimits limits;
+};
+
+/// The format's row of the table.
+const FormatTraits &Traits(Format format);
+
 /// The format's short name: WKS, WRK, WK1, WQ1, WQ2, WK3, WK4 or 123.
-std::string_view FormatName(Format format);
+inline std::string_view FormatName(Format format) { return Traits(format).name; }
 
 /// Whether the format's cells carry a sheet: the notebook page of WQ2, the
 /// sheet of WK3 and later.
-bool HasSheets(Format format);
+inline bool HasSheets(Format format) { return Traits(format).has_sheets; }
+
+/// What the archivist's registries call the program and the format of one
+/// beginning-of-file record: one row of the version table.
+struct VersionTraits {
+  /// The body length of the beginning-of-file record: 2, or 26 from WK3 on.
+  std::uint16_t bof_length;
+  std::uint16_t version;
+  /// The type of the record that follows the beginning-of-file record, for
+  /// the programs that tell themselves apart by it; 0 for any.
+  std::uint16_t next_type;
+  /// False for a known spreadsheet format that the reader does not read.
+  bool readable;
+  Format format;
+  /// The program family that writes this version, in words.
+  std::string_view product;
+  /// The PRONOM identifier, or empty where PRONOM has none.
+  std::string_view puid;
+  /// The MIME type that PRONOM gives, or empty.
+  std::string_view mime;
+  /// The file name extensions that the format uses, lower case,
+  /// blank-separated.
+  std::string_view extensions;
+};
+
+/// The row of a beginning-of-file record of body length `bof_length` and
+/// `version`, followed by a record of type `next_type` (0 when none
+/// follows); null for a version not known here.
+const VersionTraits *FindVersion(std::uint16_t bof_length, std::uint16_t version, std::uint16_t next_type);
 
 /// A file's format as its beginning-of-file record tells it.
 struct FileFormat {
@@ -23,8 +117,13 @@ struct FileFormat {
   /// The character group of name bytes from 0x80 on (WK3 and later, from
   /// the BOF record); 0 in the formats whose names are code page 437.
   std::uint8_t default_group = 0;
+  /// The number of sheets that the BOF record gives (WK3 and later); 1 in
+  /// the other formats, whose pages, if any, only the cells tell.
+  std::uint16_t sheets = 1;
+  /// The row of the version table; null only in a FileFormat made by hand.
+  const VersionTraits *identity = nullptr;
 
-  friend bool operator==(const FileFormat&, const FileFormat&) = default;
+  friend bool operator==(const FileFormat &, const FileFormat &) = default;
 };
 
 }  // namespace wks

@@ -9,20 +9,6 @@ namespace wks {
 
 namespace {
 
-constexpr std::uint16_t kNameType = 0x000B;  // WKS, WK1, WQ1, WQ2
-/// Lotus's published record list gives this type to Symphony alone, but the
-/// WK1 files of 1-2-3 release 2 (FARM, CORE, START, POPCAL) keep every name
-/// here and none in 0x000B.
-constexpr std::uint16_t kSymphonyNameType = 0x0047;
-constexpr std::uint16_t kUserRangeType = 0x0009;  // WK3 and later
-
-constexpr std::uint16_t kNameLength = 24;
-/// The 0x000B fields and a byte said to tell a cell from a range; the cells
-/// tell it, so the byte is not read.
-constexpr std::uint16_t kSymphonyNameLength = 25;
-constexpr std::uint16_t kPagedNameLength = 30;
-constexpr std::uint16_t kUserRangeLength = 26;
-
 /// The name field: 16 bytes, the name ended by a NUL (or by the field's end).
 constexpr std::size_t kNameFieldSize = 16;
 /// Quattro Pro counts the name in the field's first byte instead.
@@ -66,71 +52,31 @@ CellRange SheetCells(const std::uint8_t* at) { return {{at[2], at[3], WordAt(at)
 
 }  // namespace
 
-std::array<std::uint16_t, 2> NameRecordTypes(Format format) {
-  switch (format) {
-    case Format::Wrk: return {kSymphonyNameType, kSymphonyNameType};
-    case Format::Wk1: return {kNameType, kSymphonyNameType};
-    case Format::Wk3:
-    case Format::Wk4:
-    case Format::Lotus123: return {kUserRangeType, kUserRangeType};
-    case Format::Wks:
-    case Format::Wq1:
-    case Format::Wq2: break;
-  }
-  return {kNameType, kNameType};
-}
-
 bool IsNameRecordLength(Format format, std::uint16_t type, std::uint16_t length) {
-  switch (format) {
-    case Format::Wq2: return length == kPagedNameLength;
-    case Format::Wk3:
-    case Format::Wk4:
-    case Format::Lotus123: return length >= kUserRangeLength;
-    case Format::Wks:
-    case Format::Wrk:
-    case Format::Wk1:
-    case Format::Wq1: break;
-  }
-  return length == (type == kSymphonyNameType ? kSymphonyNameLength : kNameLength);
-}
-
-std::size_t NameFieldsSize(Format format) {
-  switch (format) {
-    case Format::Wq2: return kPagedNameLength;
-    case Format::Wk3:
-    case Format::Wk4:
-    case Format::Lotus123: return kUserRangeLength;
-    case Format::Wks:
-    case Format::Wrk:
-    case Format::Wk1:
-    case Format::Wq1: break;
-  }
-  return kNameLength;
+  const FormatTraits& traits = Traits(format);
+  const std::uint16_t expected = traits.name_lengths[type == traits.name_types[0] ? 0 : 1];
+  return traits.name_layout == NameLayout::Sheets ? length >= expected : length == expected;
 }
 
 NameRecord DecodeNameFields(Format format, std::span<const std::uint8_t> fields, std::uint64_t offset) {
   NameRecord record;
   record.offset = offset;
   const std::uint8_t* const cells = fields.data() + kNameFieldSize;
-  switch (format) {
-    case Format::Wq1:
+  switch (Traits(format).name_layout) {
+    case NameLayout::Counted:
       record.name = CountedName(fields.first(kNameFieldSize));
       record.range = WordCells(cells);
       break;
-    case Format::Wq2:
+    case NameLayout::Paged:
       record.name = CountedName(fields.first(kNameFieldSize));
       record.range = PagedCells(cells);
       break;
-    case Format::Wk3:
-    case Format::Wk4:
-    case Format::Lotus123:
+    case NameLayout::Sheets:
       // Two bytes of flags come first, so the cells start two bytes later.
       record.name = TextBeforeNul(fields.subspan(2, kNameFieldSize));
       record.range = SheetCells(cells + 2);
       break;
-    case Format::Wks:
-    case Format::Wrk:
-    case Format::Wk1:
+    case NameLayout::Dos:
       record.name = TextBeforeNul(fields.first(kNameFieldSize));
       record.range = WordCells(cells);
       break;

@@ -49,7 +49,9 @@ class ChainWalk {
     auto format = ReadBof();
     if (auto* problem = std::get_if<ChainProblem>(&format)) return *problem;
     format_ = std::get<FileFormat>(format).format;
-    name_types_ = NameRecordTypes(format_);
+    const FormatTraits& traits = Traits(format_);
+    name_types_ = {traits.name_types[0], traits.name_types[1]};
+    name_fields_size_ = traits.name_fields_size;
     sink_.Format(std::get<FileFormat>(format));
 
     // The record after the BOF tells whether the file is sealed.
@@ -58,7 +60,7 @@ class ChainWalk {
       return Problem(ChainProblem::Kind::PasswordProtected, header->offset);
     }
     for (;;) {
-      if (std::holds_alternative<ChainEnd>(next)) return std::nullopt;
+      if (std::holds_alternative<ChainEnd>(next)) return Problem(ChainProblem::Kind::NoEndOfFile, source_.Position());
       if (auto* problem = std::get_if<ChainProblem>(&next)) return *problem;
       Step step = TakeRecord(std::get<RecordHeader>(next));
       if (std::holds_alternative<ChainEnd>(step)) return std::nullopt;
@@ -139,8 +141,10 @@ class ChainWalk {
     if (header->type != kBofType || header->length < kVersionSize) return Problem(ChainProblem::Kind::NotAWorksheet, 0);
     std::array<std::uint8_t, kLongestBofBody> body{};
     const std::size_t read = std::min<std::size_t>(header->length, body.size());
-    if (!source_.Read({body.data(), read})) return DataEnded(*header);
-    return IdentifyFormat(header->length, {body.data(), read});
+    if (!source_.Read({body.data(), read}) || !source_.Skip(header->length - read)) return DataEnded(*header);
+    // Some programs tell themselves apart by the record that follows.
+    const std::span<const std::uint8_t> next = source_.Peek(kHeaderSize);
+    return IdentifyFormat(header->length, {body.data(), read}, next.size() >= 2 ? WordAt(next.data()) : 0);
   }
 
   /// The next record's header; the end of the chain when the data ends
@@ -170,11 +174,10 @@ class ChainWalk {
       return GoOn{};
     }
     std::array<std::uint8_t, kLongestNameFields> fields;
-    const std::size_t fields_size = NameFieldsSize(format_);
-    if (!source_.Read({fields.data(), fields_size}) || !source_.Skip(header.length - fields_size)) {
+    if (!source_.Read({fields.data(), name_fields_size_}) || !source_.Skip(header.length - name_fields_size_)) {
       return DataEnded(header);
     }
-    sink_.Name(DecodeNameFields(format_, {fields.data(), fields_size}, header.offset));
+    sink_.Name(DecodeNameFields(format_, {fields.data(), name_fields_size_}, header.offset));
     return GoOn{};
   }
 
@@ -205,6 +208,7 @@ class ChainWalk {
   RecordSink& sink_;
   Format format_ = Format::Wks;
   std::array<std::uint16_t, 2> name_types_{};
+  std::size_t name_fields_size_ = 0;
 };
 
 }  // namespace
