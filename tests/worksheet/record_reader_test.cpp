@@ -142,73 +142,54 @@ void ExpectWalks(const std::vector<Case>& cases) {
   }
 }
 
+
 TEST(RecordReaderTest, ReadsTheNamesOfEveryFormat) {
   std::vector<Case> cases;
-  cases.push_back(
-      {"WKS: names as stored, junk after the NUL dropped, a full field kept, -1 cells none",
-       Sheet::Dos(0x0404, Format::Wks)
-           .Cells()
-           .Name(kName, NameBody({"SALES", 0, 0, 2, 11}), "SALES", Range({0, 0, 0}, {0, 2, 11}))
-           .Cells()
-           .Name(kName, NameBody({std::string("AB\0junk", 7), 255, 2047, 255, 2047}), "AB",
-                 Range({0, 255, 2047}, {0, 255, 2047}))
-           .Name(kName, NameBody({"ABCDEFGHIJKLMNOP", 1, 2, 3, 4}), "ABCDEFGHIJKLMNOP", Range({0, 1, 2}, {0, 3, 4}))
-           .Name(kName, NameBody({"NOWHERE", 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), "NOWHERE", std::nullopt)
-           .Name(kName, NameBody({"FARCOLUMN", 0xFFFF, 3, 0xFFFF, 3}), "FARCOLUMN", Range({0, 65535, 3}, {0, 65535, 3}))
-           .Other(kSymphonyName, NameBody({"NOTINWKS"}) + '\0')
-           .Eof()});
+  cases.push_back({"WKS: names as stored, junk after the NUL dropped, a full field kept, -1 cells none",
+                   Sheet::Dos(0x0404, Format::Wks)
+                       .Cells()
+                       .Name(kName, NameBody({"SALES", 0, 0, 2, 11}), "SALES", Range({0, 0, 0}, {0, 2, 11}))
+                       .Cells()
+                       .Name(kName, NameBody({std::string("AB\0junk", 7), 255, 2047, 255, 2047}), "AB",
+                             Range({0, 255, 2047}, {0, 255, 2047}))
+                       .Name(kName, NameBody({"ABCDEFGHIJKLMNOP", 1, 2, 3, 4}), "ABCDEFGHIJKLMNOP",
+                             Range({0, 1, 2}, {0, 3, 4}))
+                       .Name(kName, NameBody({"NOWHERE", 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), "NOWHERE", std::nullopt)
+                       .Name(kName, NameBody({"FARCOLUMN", 0xFFFF, 3, 0xFFFF, 3}), "FARCOLUMN",
+                             Range({0, 65535, 3}, {0, 65535, 3}))
+                       .Other(kSymphonyName, NameBody({"NOTINWKS"}) + '\0')
+                       .Eof()});
   cases.push_back({"WRK: 0x0047 whatever its range-type byte; 0x000B holds none",
                    Sheet::Dos(0x0405, Format::Wrk)
                        .Name(kSymphonyName, NameBody({"ONE", 4, 5, 4, 5}) + '\x07', "ONE", Range({0, 4, 5}, {0, 4, 5}))
                        .Other(kName, NameBody({"NOTINWRK"}))
                        .Cells()
                        .Eof()});
-  cases.push_back(
-      {"WK1: 0x000B and 0x0047 in file order",
-       Sheet::Dos(0x0406, Format::Wk1)
-           .Name(kSymphonyName, NameBody({"\\0", 10, 0, 10, 0}) + '\0', "\\0", Range({0, 10, 0}, {0, 10, 0}))
-           .Cells()
-           .Name(kName, NameBody({"DATE", 1, 2, 1, 2}), "DATE", Range({0, 1, 2}, {0, 1, 2}))
-           .Name(kSymphonyName, NameBody({"TABLE", 6, 35, 14, 53}) + '\1', "TABLE", Range({0, 6, 35}, {0, 14, 53}))
-           .Eof()});
+  cases.push_back({"WK1: 0x000B and 0x0047 in file order",
+                   Sheet::Dos(0x0406, Format::Wk1)
+                       .Name(kSymphonyName, NameBody({"\\0", 10, 0, 10, 0}) + '\0', "\\0",
+                             Range({0, 10, 0}, {0, 10, 0}))
+                       .Cells()
+                       .Name(kName, NameBody({"DATE", 1, 2, 1, 2}), "DATE", Range({0, 1, 2}, {0, 1, 2}))
+                       .Name(kSymphonyName, NameBody({"TABLE", 6, 35, 14, 53}) + '\1', "TABLE",
+                             Range({0, 6, 35}, {0, 14, 53}))
+                       .Eof()});
   cases.push_back({"WQ1: counted names, junk after the count, counts past the field cut",
                    Sheet::Dos(0x5120, Format::Wq1)
-                       .Name(kName,
-                             NameBody({"\x04"
-                                       "DATE\x87"
-                                       "b\x02"
-                                       "F8$",
-                                       1, 2, 1, 2}),
-                             "DATE", Range({0, 1, 2}, {0, 1, 2}))
-                       .Name(kName,
-                             NameBody({"\x30"
-                                       "ABCDEFGHIJKLMNOP",
-                                       0, 0, 0, 0}),
-                             "ABCDEFGHIJKLMNO", kA1)
-                       .Name(kName,
-                             NameBody({"\x01"
-                                       "R",
-                                       0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}),
-                             "R", std::nullopt)
+                       .Name(kName, NameBody({"\x04" "DATE\x87" "b\x02" "F8$", 1, 2, 1, 2}), "DATE",
+                             Range({0, 1, 2}, {0, 1, 2}))
+                       .Name(kName, NameBody({"\x30" "ABCDEFGHIJKLMNOP", 0, 0, 0, 0}), "ABCDEFGHIJKLMNO",
+                             kA1)
+                       .Name(kName, NameBody({"\x01" "R", 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), "R", std::nullopt)
                        .Cells()
                        .Eof()});
   cases.push_back({"WQ2: counted names with pages; a start cell of -1 has no range",
                    Sheet::Dos(0x5121, Format::Wq2)
-                       .Name(kName,
-                             fixtures::PagedNameBody("\x04"
-                                                     "DATE\x05"
-                                                     "Rul",
-                                                     {0, 1, 2}, {0, 1, 2}),
-                             "DATE", Range({0, 1, 2}, {0, 1, 2}))
-                       .Name(kName,
-                             fixtures::PagedNameBody("\x03"
-                                                     "TOP",
-                                                     {2, 3, 4}, {5, 6, 7}),
-                             "TOP", Range({2, 3, 4}, {5, 6, 7}))
-                       .Name(kName,
-                             fixtures::PagedNameBody("\x07"
-                                                     "REMARKS",
-                                                     {0xFFFF, 0xFFFF, 0xFFFF}, {0, 0xFFFF, 1}),
+                       .Name(kName, fixtures::PagedNameBody("\x04" "DATE\x05" "Rul", {0, 1, 2}, {0, 1, 2}), "DATE",
+                             Range({0, 1, 2}, {0, 1, 2}))
+                       .Name(kName, fixtures::PagedNameBody("\x03" "TOP", {2, 3, 4}, {5, 6, 7}), "TOP",
+                             Range({2, 3, 4}, {5, 6, 7}))
+                       .Name(kName, fixtures::PagedNameBody("\x07" "REMARKS", {0xFFFF, 0xFFFF, 0xFFFF}, {0, 0xFFFF, 1}),
                              "REMARKS", std::nullopt)
                        .Cells()
                        .Eof()});
@@ -216,14 +197,9 @@ TEST(RecordReaderTest, ReadsTheNamesOfEveryFormat) {
                    Sheet::WithSheets(0x1000, Format::Wk3, 1)
                        .Other(kName, std::string(1, '\0'))
                        .Name(kUserRange,
-                             fixtures::UserRangeBody(std::string("DATABASE\0\xbf"
-                                                                 "7",
-                                                                 11),
-                                                     {0, 0, 0}, {0, 19, 47}),
+                             fixtures::UserRangeBody(std::string("DATABASE\0\xbf" "7", 11), {0, 0, 0}, {0, 19, 47}),
                              "DATABASE", Range({0, 0, 0}, {0, 19, 47}))
-                       .Other(kSystemRange, fixtures::UserRangeBody("\x19"
-                                                                    "CBCOPY",
-                                                                    {0, 0, 0}, {0, 1, 0}))
+                       .Other(kSystemRange, fixtures::UserRangeBody("\x19" "CBCOPY", {0, 0, 0}, {0, 1, 0}))
                        .Name(kUserRange, fixtures::UserRangeBody("LAST", {255, 255, 65535}, {255, 255, 65535}, 40),
                              "LAST", Range({255, 255, 65535}, {255, 255, 65535}))
                        .Eof()});
@@ -265,14 +241,11 @@ TEST(RecordReaderTest, NameRecordsOfLengthsTheFormatDoesNotUseAreSkippedAndTheWa
                        .Skipped(kSymphonyName, NameBody({"SHORT"}))
                        .Name(kName, NameBody({"AFTER", 0, 1, 0, 1}), "AFTER", Range({0, 0, 1}, {0, 0, 1}))
                        .Eof()});
-  cases.push_back({"WQ2: a 24-byte 0x000B record", Sheet::Dos(0x5121, Format::Wq2)
-                                                       .Skipped(kName, NameBody({"\x03"
-                                                                                 "OLD"}))
-                                                       .Name(kName,
-                                                             fixtures::PagedNameBody("\x03"
-                                                                                     "NEW",
-                                                                                     {0, 0, 0}, {0, 0, 0}),
-                                                             "NEW", kA1)});
+  cases.push_back({"WQ2: a 24-byte 0x000B record",
+                   Sheet::Dos(0x5121, Format::Wq2)
+                       .Skipped(kName, NameBody({"\x03" "OLD"}))
+                       .Name(kName, fixtures::PagedNameBody("\x03" "NEW", {0, 0, 0}, {0, 0, 0}), "NEW",
+                             kA1)});
   cases.push_back({"WK3: a user range too short for its fields",
                    Sheet::WithSheets(0x1000, Format::Wk3, 1).Skipped(kUserRange, std::string(25, 'x')).Eof()});
   ExpectWalks(cases);
@@ -287,25 +260,23 @@ TEST(RecordReaderTest, TheChainEndsAtTheEofHeaderAndAnEndWithoutItIsACut) {
                        .Raw(std::string("\x1A\0\0\0\x0B\0\x18\0", 8) + NameBody({"JUNK"}) + "\x0B\0\x18")});
   cases.push_back({"an EOF that declares a length past the end",
                    Sheet::Dos(0x0406, Format::Wk1).EofHeader(0xFF).Raw(std::string("\x0B\0\x18\0", 4))});
-  cases.push_back({"no EOF record: cut short", Sheet::Dos(0x5120, Format::Wq1)
-                                                   .Cells()
-                                                   .Name(kName,
-                                                         NameBody({"\x01"
-                                                                   "Z"}),
-                                                         "Z", kA1)});
+  cases.push_back({"no EOF record: cut short",
+                   Sheet::Dos(0x5120, Format::Wq1).Cells().Name(kName, NameBody({"\x01" "Z"}), "Z", kA1)});
   cases.push_back({"nothing after the BOF: cut short", Sheet::Dos(0x0404, Format::Wks)});
   ExpectWalks(cases);
 }
 
 TEST(RecordReaderTest, DamageEndsTheWalkAfterTheNamesBeforeIt) {
   std::vector<Case> cases;
-  cases.push_back({"a cell record runs past the end", Sheet::Dos(0x0404, Format::Wks)
-                                                          .Name(kName, NameBody({"KEPT"}), "KEPT", kA1)
-                                                          .Cells()
-                                                          .Truncated(0x000E, std::string(13, 'x'), 9)});
-  cases.push_back({"a name record runs past the end", Sheet::Dos(0x0406, Format::Wk1)
-                                                          .Name(kSymphonyName, NameBody({"KEPT"}) + '\0', "KEPT", kA1)
-                                                          .Truncated(kSymphonyName, NameBody({"LOST"}) + '\0', 28)});
+  cases.push_back({"a cell record runs past the end",
+                   Sheet::Dos(0x0404, Format::Wks)
+                       .Name(kName, NameBody({"KEPT"}), "KEPT", kA1)
+                       .Cells()
+                       .Truncated(0x000E, std::string(13, 'x'), 9)});
+  cases.push_back({"a name record runs past the end",
+                   Sheet::Dos(0x0406, Format::Wk1)
+                       .Name(kSymphonyName, NameBody({"KEPT"}) + '\0', "KEPT", kA1)
+                       .Truncated(kSymphonyName, NameBody({"LOST"}) + '\0', 28)});
   cases.push_back({"a long user range whose fields are whole but whose end is missing",
                    Sheet::WithSheets(0x1002, Format::Wk4, 1)
                        .Truncated(kUserRange, fixtures::UserRangeBody("LOST", {}, {}, 40), 4 + 30)});
@@ -324,23 +295,25 @@ TEST(RecordReaderTest, FilesThatAreNoneOfTheFormatsSaySo) {
   cases.push_back(
       {"shorter than a header", Sheet().Raw(std::string("\0\0\2", 3)).Fails(Problem(Kind::NotAWorksheet, 0))});
   cases.push_back({"text", Sheet().Raw("Name,Range\n").Fails(Problem(Kind::NotAWorksheet, 0))});
-  cases.push_back(
-      {"a name record first", Sheet().Other(kName, NameBody({"A"})).Fails(Problem(Kind::NotAWorksheet, 0))});
+  cases.push_back({"a name record first",
+                   Sheet().Other(kName, NameBody({"A"})).Fails(Problem(Kind::NotAWorksheet, 0))});
   cases.push_back({"a BOF without a version", Sheet().Other(0x0000, "").Fails(Problem(Kind::NotAWorksheet, 0))});
-  cases.push_back(
-      {"an unknown version", Sheet().Other(0x0000, "\x34\x12").Fails(Problem(Kind::UnknownVersion, 0, 0x1234, 2))});
-  cases.push_back(
-      {"a DOS version in a long BOF",
-       Sheet().Other(0x0000, fixtures::SheetsBofBody(0x0404, 1)).Fails(Problem(Kind::UnknownVersion, 0, 0x0404, 26))});
+  cases.push_back({"an unknown version",
+                   Sheet().Other(0x0000, "\x34\x12").Fails(Problem(Kind::UnknownVersion, 0, 0x1234, 2))});
+  cases.push_back({"a DOS version in a long BOF",
+                   Sheet().Other(0x0000, fixtures::SheetsBofBody(0x0404, 1))
+                       .Fails(Problem(Kind::UnknownVersion, 0, 0x0404, 26))});
   cases.push_back({"a WK3 version in a short BOF",
                    Sheet().Other(0x0000, std::string("\0\x10", 2)).Fails(Problem(Kind::UnknownVersion, 0, 0x1000, 2))});
-  cases.push_back(
-      {"a 1-2-3 version not known here",
-       Sheet().Other(0x0000, fixtures::SheetsBofBody(0x1004, 1)).Fails(Problem(Kind::UnknownVersion, 0, 0x1004, 26))});
+  cases.push_back({"a 1-2-3 version not known here",
+                   Sheet().Other(0x0000, fixtures::SheetsBofBody(0x1004, 1))
+                       .Fails(Problem(Kind::UnknownVersion, 0, 0x1004, 26))});
   cases.push_back({"Quattro Pro for Windows 1",
-                   Sheet().Other(0x0000, std::string("\x01\x10", 2)).Fails(Problem(Kind::Unsupported, 0, 0x1001, 2))});
+                   Sheet().Other(0x0000, std::string("\x01\x10", 2))
+                       .Fails(Problem(Kind::Unsupported, 0, 0x1001, 2))});
   cases.push_back({"Quattro Pro for Windows, WK4's version with a short BOF",
-                   Sheet().Other(0x0000, std::string("\x02\x10", 2)).Fails(Problem(Kind::Unsupported, 0, 0x1002, 2))});
+                   Sheet().Other(0x0000, std::string("\x02\x10", 2))
+                       .Fails(Problem(Kind::Unsupported, 0, 0x1002, 2))});
   ExpectWalks(cases);
 }
 
@@ -356,12 +329,8 @@ TEST(RecordReaderTest, ASealedLotusFileListsNothing) {
   // Elsewhere than after the BOF, or in a Quattro Pro file, the record seals nothing.
   cases.push_back({"later in the chain",
                    Sheet::Dos(0x0406, Format::Wk1).Cells().Raw(key).Name(kName, NameBody({"OPEN"}), "OPEN", kA1)});
-  cases.push_back({"WQ1", Sheet::Dos(0x5120, Format::Wq1)
-                              .Raw(key)
-                              .Name(kName,
-                                    NameBody({"\x04"
-                                              "OPEN"}),
-                                    "OPEN", kA1)});
+  cases.push_back({"WQ1", Sheet::Dos(0x5120, Format::Wq1).Raw(key).Name(kName, NameBody({"\x04" "OPEN"}), "OPEN",
+                                                                   kA1)});
   ExpectWalks(cases);
 }
 
