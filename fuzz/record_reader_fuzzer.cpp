@@ -24,6 +24,7 @@ struct Walk {
   std::vector<wks::FileFormat> formats;
   std::vector<wks::NameRecord> names;
   std::vector<wks::SkippedRecord> skipped;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> trailing;
   std::optional<wks::ChainProblem> problem;
   bool operator==(const Walk&) const = default;
 };
@@ -34,6 +35,7 @@ class Collect : public wks::RecordSink {
   void Format(const wks::FileFormat& format) override { walk_.formats.push_back(format); }
   void Name(wks::NameRecord record) override { walk_.names.push_back(std::move(record)); }
   void Skipped(const wks::SkippedRecord& record) override { walk_.skipped.push_back(record); }
+  void TrailingData(std::uint64_t offset, std::uint64_t length) override { walk_.trailing = {offset, length}; }
 
  private:
   Walk& walk_;
@@ -83,6 +85,7 @@ void CheckWalk(const Walk& walk, std::size_t size) {
   for (const wks::SkippedRecord& record : walk.skipped) {
     if (record.offset + 4 + record.length > size) std::abort();
   }
+  if (walk.trailing && (walk.trailing->first >= size || walk.trailing->second > size)) std::abort();
   if (walk.problem) {
     if (walk.problem->offset > size) std::abort();
     if (walk.problem->kind == wks::ChainProblem::Kind::ReadFailed) std::abort();  // a file of memory never fails

@@ -69,6 +69,9 @@ struct FormatTraits {
   CellLayout cell_layout;
   FormulaFamily formula_family;
   CellLimits limits;
+  /// The writers keep sections of their own after the end-of-file record
+  /// (1-2-3 from release 3 on: formatting, document properties).
+  bool sections_after_eof;
 };
 
 /// The format's row of the table.

@@ -50,6 +50,7 @@ class ChainWalk {
     if (auto* problem = std::get_if<ChainProblem>(&format)) return *problem;
     format_ = std::get<FileFormat>(format).format;
     const FormatTraits& traits = Traits(format_);
+    sections_after_eof_ = traits.sections_after_eof;
     name_types_ = {traits.name_types[0], traits.name_types[1]};
     name_fields_size_ = traits.name_fields_size;
     sink_.Format(std::get<FileFormat>(format));
@@ -63,7 +64,7 @@ class ChainWalk {
       if (std::holds_alternative<ChainEnd>(next)) return Problem(ChainProblem::Kind::NoEndOfFile, source_.Position());
       if (auto* problem = std::get_if<ChainProblem>(&next)) return *problem;
       Step step = TakeRecord(std::get<RecordHeader>(next));
-      if (std::holds_alternative<ChainEnd>(step)) return std::nullopt;
+      if (std::holds_alternative<ChainEnd>(step)) return LookPastEnd();
       if (auto* problem = std::get_if<ChainProblem>(&step)) return *problem;
       source_.Consume(StepOverPlainRecords(source_.Buffered()));
       next = ReadHeader();
@@ -181,6 +182,25 @@ class ChainWalk {
     return GoOn{};
   }
 
+  /// Reads on from the end-of-file record's header to the end of the data,
+  /// to tell what follows it; a failed read is the only problem.
+  std::optional<ChainProblem> LookPastEnd() {
+    if (sections_after_eof_) return std::nullopt;
+    const std::uint64_t end = source_.Position();
+    std::optional<std::uint64_t> first_data;
+    for (std::span<const std::uint8_t> bytes = source_.Available(); !bytes.empty(); bytes = source_.Available()) {
+      if (!first_data) {
+        const auto odd =
+            std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte != 0x00 && byte != 0x1A; });
+        if (odd != bytes.end()) first_data = source_.Position() + static_cast<std::uint64_t>(odd - bytes.begin());
+      }
+      source_.Consume(bytes.size());
+    }
+    if (source_.Failure()) return EndOfData(ChainProblem::Kind::ReadFailed);
+    if (first_data) sink_.TrailingData(*first_data, source_.Position() - end);
+    return std::nullopt;
+  }
+
   /// The data ended inside the record at `header`: damage, unless a read failed.
   ChainProblem DataEnded(const RecordHeader& header) const {
     if (source_.Failure()) return EndOfData(ChainProblem::Kind::ReadFailed);
@@ -209,6 +229,7 @@ class ChainWalk {
   Format format_ = Format::Wks;
   std::array<std::uint16_t, 2> name_types_{};
   std::size_t name_fields_size_ = 0;
+  bool sections_after_eof_ = false;
 };
 
 }  // namespace

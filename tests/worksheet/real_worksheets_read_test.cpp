@@ -184,6 +184,7 @@ void CheckFolder(const std::string& folder) {
     const testing::WalkedChain chain = testing::WalkBytes(bytes);
     EXPECT_EQ(chain.problem, std::nullopt);
     EXPECT_TRUE(chain.skipped.empty());
+    EXPECT_EQ(chain.trailing, std::nullopt);
     ASSERT_EQ(chain.formats.size(), 1u);
     EXPECT_EQ(chain.formats[0].format, real.format);
     EXPECT_EQ(chain.formats[0].version, real.version);
@@ -212,6 +213,39 @@ TEST(RealWorksheetsReadTest, TheDosWorksheetsOfLotusQuattroProAndWorks) {
 TEST(RealWorksheetsReadTest, TheQuattroProNotebooksAndTheSheetsOfRelease3AndLater) {
   if (!std::filesystem::is_directory(kWorksheets + "newer")) GTEST_SKIP() << kWorksheets + "newer is absent";
   CheckFolder("newer");
+}
+
+/// What the version table makes of each real file's first records: the
+/// program, PRONOM's identifier, and the sheets the BOF record counts.
+TEST(RealWorksheetsReadTest, EachFileIsTheProgramAndVersionThatWroteIt) {
+  if (!std::filesystem::is_directory(kWorksheets + "newer")) GTEST_SKIP() << kWorksheets + "newer is absent";
+  struct Identity {
+    const char* file;
+    const char* product;
+    const char* puid;
+    int sheets;
+  };
+  const Identity identities[] = {
+      {"real/LESNA_1.WKS", "Lotus 1-2-3 Release 1A", "x-fmt/117", 1},
+      {"real/testLotus123.wks", "Lotus 1-2-3 Release 1A", "x-fmt/117", 1},  // written by Quattro Pro
+      {"real/SIMPLE.WKS", "Microsoft Works", "fmt/166", 1},
+      {"real/crlfw4_2.wks", "Microsoft Works", "fmt/166", 1},
+      {"real/FARM.WK1", "Lotus 1-2-3 Release 2", "x-fmt/114", 1},
+      {"newer/KSBASE.WQ1", "Quattro Pro for DOS 1-4", "x-fmt/121", 1},
+      {"newer/KSBASE.WQ2", "Quattro Pro for DOS 5", "x-fmt/122", 1},
+      {"newer/PEYTREND.WK3", "Lotus 1-2-3 Release 3", "x-fmt/115", 1},
+      {"newer/testLotus123-lotusftp.wk4", "Lotus 1-2-3 Release 4-5", "x-fmt/116", 1},
+      {"newer/testLotus123-lotusftp.123", "Lotus 1-2-3 97", "fmt/1452", 2},
+  };
+  for (const Identity& expected : identities) {
+    SCOPED_TRACE(expected.file);
+    const testing::WalkedChain chain = testing::WalkBytes(ReadAll(kWorksheets + expected.file));
+    ASSERT_EQ(chain.formats.size(), 1u);
+    ASSERT_NE(chain.formats[0].identity, nullptr);
+    EXPECT_EQ(chain.formats[0].identity->product, expected.product);
+    EXPECT_EQ(chain.formats[0].identity->puid, expected.puid);
+    EXPECT_EQ(chain.formats[0].sheets, expected.sheets);
+  }
 }
 
 }  // namespace

@@ -107,6 +107,12 @@ class Sheet {
     writer_.Raw(bytes);
     return *this;
   }
+  /// Bytes after the end-of-file record, the first that is no padding at `odd`.
+  Sheet& AfterEnd(std::string_view bytes, std::size_t odd) {
+    expected_.trailing = {Size() + odd, bytes.size()};
+    writer_.Raw(bytes);
+    return *this;
+  }
   Sheet& Fails(const ChainProblem& problem) {
     expected_.problem = problem;
     return *this;
@@ -253,13 +259,17 @@ TEST(RecordReaderTest, NameRecordsOfLengthsTheFormatDoesNotUseAreSkippedAndTheWa
 
 TEST(RecordReaderTest, TheChainEndsAtTheEofHeaderAndAnEndWithoutItIsACut) {
   std::vector<Case> cases;
-  cases.push_back({"bytes after EOF are not read",
+  cases.push_back({"bytes after EOF are data, not records, past the padding",
                    Sheet::Dos(0x0404, Format::Wks)
                        .Name(kName, NameBody({"A"}), "A", kA1)
                        .Eof()
-                       .Raw(std::string("\x1A\0\0\0\x0B\0\x18\0", 8) + NameBody({"JUNK"}) + "\x0B\0\x18")});
+                       .AfterEnd(std::string("\x1A\0\0\0\x0B\0\x18\0", 8) + NameBody({"JUNK"}) + "\x0B\0\x18", 4)});
+  cases.push_back({"padding alone after EOF",
+                   Sheet::Dos(0x0404, Format::Wks).Eof().Raw(std::string("\x1A\0\0\0\x1A\0\0\0", 8))});
+  cases.push_back({"sections after a WK4's EOF are its own",
+                   Sheet::WithSheets(0x1002, Format::Wk4, 1).Eof().Raw(std::string("\0\0\x1A\0\x07\x80", 6))});
   cases.push_back({"an EOF that declares a length past the end",
-                   Sheet::Dos(0x0406, Format::Wk1).EofHeader(0xFF).Raw(std::string("\x0B\0\x18\0", 4))});
+                   Sheet::Dos(0x0406, Format::Wk1).EofHeader(0xFF).AfterEnd(std::string("\x0B\0\x18\0", 4), 0)});
   cases.push_back({"no EOF record: cut short",
                    Sheet::Dos(0x5120, Format::Wq1).Cells().Name(kName, NameBody({"\x01" "Z"}), "Z", kA1)});
   cases.push_back({"nothing after the BOF: cut short", Sheet::Dos(0x0404, Format::Wks)});
