@@ -1,6 +1,7 @@
 #include "worksheet/byte_reader.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,15 @@
 #include <cstring>
 
 namespace wks {
+
+bool FdReader::Rewind() {
+  // A pipe or a terminal would give other bytes, if any.
+  struct stat status {};
+  if (fd_ < 0 || ::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (::lseek(fd_, -static_cast<off_t>(read_), SEEK_CUR) < 0) return false;
+  read_ = 0;
+  return true;
+}
 
 std::variant<std::size_t, ReadError> FdReader::ReadSome(std::span<std::uint8_t> out) {
   std::size_t wanted = out.size();
@@ -30,10 +40,15 @@ std::variant<std::size_t, ReadError> FdReader::ReadSome(std::span<std::uint8_t> 
 }
 
 std::variant<std::size_t, ReadError> MemoryReader::ReadSome(std::span<std::uint8_t> out) {
-  const std::size_t count = std::min(out.size(), bytes_.size());
-  if (count > 0) std::memcpy(out.data(), bytes_.data(), count);
-  bytes_ = bytes_.subspan(count);
+  const std::size_t count = std::min(out.size(), bytes_.size() - read_);
+  if (count > 0) std::memcpy(out.data(), bytes_.data() + read_, count);
+  read_ += count;
   return count;
+}
+
+bool MemoryReader::Rewind() {
+  read_ = 0;
+  return true;
 }
 
 }  // namespace wks

@@ -17,6 +17,9 @@ class ByteReader {
   /// Reads the next bytes into the front of `out` (never empty): how many
   /// (0 at the end of the data), or why no more can be read.
   virtual std::variant<std::size_t, ReadError> ReadSome(std::span<std::uint8_t> out) = 0;
+  /// Goes back to the first byte, for a second reading; false for a stream
+  /// that can be read only once, such as a pipe.
+  virtual bool Rewind() { return false; }
 
  protected:
   ~ByteReader() = default;
@@ -31,6 +34,8 @@ class FdReader final : public ByteReader {
   FdReader(int fd, std::optional<std::uint64_t> limit) : fd_(fd), limit_(limit) {}
 
   std::variant<std::size_t, ReadError> ReadSome(std::span<std::uint8_t> out) override;
+  /// Seeks back to where the reading started, which only a regular file allows.
+  bool Rewind() override;
 
  private:
   int fd_ = -1;
@@ -44,9 +49,11 @@ class MemoryReader final : public ByteReader {
   explicit MemoryReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   std::variant<std::size_t, ReadError> ReadSome(std::span<std::uint8_t> out) override;
+  bool Rewind() override;
 
  private:
   std::span<const std::uint8_t> bytes_;
+  std::size_t read_ = 0;
 };
 
 }  // namespace wks

@@ -1,0 +1,60 @@
+// The stable words of outcomes, problems and warnings, and which outcome
+// each problem gives: one table each.
+#include "report/outcome.h"
+
+#include <array>
+
+namespace wks {
+namespace {
+
+struct ProblemRow {
+  ProblemKind kind;
+  std::string_view word;
+  Outcome outcome;
+};
+
+// clang-format off
+constexpr std::array<ProblemRow, 15> kProblems{{
+  {ProblemKind::EmptyFile,         "empty-file",            Outcome::NotAWorksheet},
+  {ProblemKind::NoBeginningOfFile, "no-beginning-of-file",  Outcome::NotAWorksheet},
+  {ProblemKind::UnknownVersion,    "unknown-version",       Outcome::Unsupported},
+  {ProblemKind::UnsupportedFormat, "unsupported-format",    Outcome::Unsupported},
+  {ProblemKind::Password,          "password",              Outcome::PasswordProtected},
+  {ProblemKind::RecordPastEnd,     "record-past-end",       Outcome::Damaged},
+  {ProblemKind::NoEndOfFile,       "no-end-of-file",        Outcome::Damaged},
+  {ProblemKind::NotFound,          "not-found",             Outcome::Unreadable},
+  {ProblemKind::PermissionDenied,  "permission-denied",     Outcome::Unreadable},
+  {ProblemKind::IsADirectory,      "is-a-directory",        Outcome::Unreadable},
+  {ProblemKind::NotARegularFile,   "not-a-regular-file",    Outcome::Unreadable},
+  {ProblemKind::ReadError,         "read-error",            Outcome::Unreadable},
+  {ProblemKind::FileShrank,        "file-shrank",           Outcome::Unreadable},
+  {ProblemKind::OutOfMemory,       "out-of-memory",         Outcome::Unreadable},
+  {ProblemKind::NamesAfterCells,   "names-after-cells",     Outcome::Unreadable},
+}};
+// clang-format on
+
+constexpr std::array<std::string_view, 3> kWarnings{"name-record-length", "trailing-data", "cell-out-of-range"};
+
+constexpr std::array<std::string_view, 6> kOutcomes{"ok",          "damaged",     "password-protected",
+                                                    "not-a-worksheet", "unsupported", "unreadable"};
+
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kProblems.size(); ++i) {
+        if (static_cast<std::size_t>(kProblems[i].kind) != i) return false;
+      }
+      return true;
+    }(),
+    "the problem table is in the order of ProblemKind");
+
+}  // namespace
+
+std::string_view OutcomeWord(Outcome outcome) { return kOutcomes[static_cast<std::size_t>(outcome)]; }
+
+Outcome OutcomeOf(ProblemKind kind) { return kProblems[static_cast<std::size_t>(kind)].outcome; }
+
+std::string_view ProblemWord(ProblemKind kind) { return kProblems[static_cast<std::size_t>(kind)].word; }
+
+std::string_view WarningWord(WarningKind kind) { return kWarnings[static_cast<std::size_t>(kind)]; }
+
+}  // namespace wks

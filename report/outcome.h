@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wks {
+
+/// What became of one file, in one stable word each: the first thing a
+/// collection's catalogue records.
+enum class Outcome {
+  /// Read to its end.
+  Ok,
+  /// Read up to damage; what came before it is given.
+  Damaged,
+  /// Sealed with a password: nothing inside can be read.
+  PasswordProtected,
+  /// None of the Lotus-family formats.
+  NotAWorksheet,
+  /// A known spreadsheet format or version that this program does not read.
+  Unsupported,
+  /// It could not be opened or read.
+  Unreadable,
+};
+
+/// Why a file's outcome is not `Ok`: one stable word each, which the manual
+/// page lists.
+enum class ProblemKind {
+  EmptyFile,
+  NoBeginningOfFile,
+  UnknownVersion,
+  UnsupportedFormat,
+  Password,
+  RecordPastEnd,
+  NoEndOfFile,
+  NotFound,
+  PermissionDenied,
+  IsADirectory,
+  NotARegularFile,
+  ReadError,
+  FileShrank,
+  OutOfMemory,
+  NamesAfterCells,
+};
+
+/// What was read around without losing the rest: one stable word each.
+enum class WarningKind {
+  NameRecordLength,
+  TrailingData,
+  CellOutOfRange,
+};
+
+/// A problem as the report gives it: its kind, the byte where it was found
+/// when there is one, and a sentence for people.
+struct Problem {
+  ProblemKind kind = ProblemKind::ReadError;
+  std::optional<std::uint64_t> offset;
+  std::string message;
+
+  friend bool operator==(const Problem&, const Problem&) = default;
+};
+
+struct Warning {
+  WarningKind kind = WarningKind::TrailingData;
+  std::optional<std::uint64_t> offset;
+  std::string message;
+
+  friend bool operator==(const Warning&, const Warning&) = default;
+};
+
+/// The outcome's word: ok, damaged, password-protected, not-a-worksheet,
+/// unsupported or unreadable.
+std::string_view OutcomeWord(Outcome outcome);
+/// The outcome that a problem of `kind` gives a file.
+Outcome OutcomeOf(ProblemKind kind);
+/// The problem's word, such as "no-end-of-file".
+std::string_view ProblemWord(ProblemKind kind);
+/// The warning's word, such as "trailing-data".
+std::string_view WarningWord(WarningKind kind);
+
+}  // namespace wks
