@@ -1,34 +1,41 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "report/report_options.h"
+
 namespace wks {
 
-enum class OutputFormat { Text, Csv, Json };
+enum class OutputFormat { Text, Csv, Json, Files };
 
-/// How the names of a worksheet are found.
-enum class ScanMode {
-  /// The record chain is walked: every range-name record of the format.
-  Records,
-  /// The first run of 0B 00 18 00 records, exactly as the dialogue lists it.
-  Bytes,
+/// What is said on standard error beyond the output.
+enum class Verbosity {
+  /// Nothing for files passed over or not read; the exit status still tells.
+  Quiet,
+  Normal,
+  /// And a summary line at the end.
+  Verbose,
 };
 
 /// What the command line asks for.
 struct BatchOptions {
   OutputFormat format = OutputFormat::Text;
-  ScanMode scan = ScanMode::Records;
+  ReportOptions report;
+  /// CSV text fields that a spreadsheet could run as a formula get a leading '.
+  bool csv_safe = false;
   bool recursive = false;
+  /// A walk follows symbolic links.
+  bool follow = false;
   /// The list of inputs, "-" for standard input; empty when FILEs are named.
   std::optional<std::string> files_from;
   /// The list's entries end with NUL, not with a line feed.
   bool null_separated = false;
   unsigned jobs = 1;
   bool progress = true;
+  Verbosity verbosity = Verbosity::Normal;
   std::vector<std::string> files;
 };
 
@@ -40,8 +47,9 @@ struct EarlyExit {
   int status = 0;
 };
 
-/// Reads the options; `default_jobs` is the number of jobs when -j is not
-/// given.
+/// Reads the options as GNU programs do (a long option may be shortened to
+/// any unique prefix, the last of an option given twice wins);
+/// `default_jobs` is the number of jobs when -j is not given.
 std::variant<BatchOptions, EarlyExit> ParseBatchOptions(int argc, const char* const* argv, unsigned default_jobs);
 
 }  // namespace wks

@@ -1,25 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
-#include <string>
 
 #include "batch/input.h"
+#include "batch/ordered_output.h"
 
 namespace wks {
-
-/// What a job hands to the output: the text of one input, ready to be written.
-struct JobResult {
-  /// For standard output.
-  std::string output;
-  /// A line for standard error, if any.
-  std::string message;
-  /// The input could not be read, or not to its end.
-  bool failed = false;
-};
-
-/// Reads one input into its result. Each job has one of its own, with its own buffers.
-using InputReader = std::function<JobResult(const Input&)>;
 
 /// Where the jobs take their inputs, in order.
 class InputSource {
@@ -33,12 +21,17 @@ class InputSource {
   ~InputSource() = default;
 };
 
-/// Reads every input of `inputs` with `jobs` jobs at a time, each
-/// with a reader from `make_reader`, and hands the results to `deliver` on
-/// the calling thread in input order. At most a few inputs per job are in
-/// flight, so memory does not grow with the number of inputs. Stops taking
-/// inputs as soon as `deliver` returns false.
-void RunJobs(InputSource& inputs, unsigned jobs, const std::function<InputReader()>& make_reader,
-             const std::function<bool(JobResult&&)>& deliver);
+/// Reads one input into its slot of the output, and closes the slot. Each
+/// job has one of its own, with its own buffers.
+using InputReader = std::function<void(const Input&, OrderedOutput::Slot&)>;
+
+/// Reads every input of `inputs` with up to `jobs` jobs at a time (fewer
+/// when the system will not start more threads), each with a reader from
+/// `make_reader`, into `output` in input order. At most a few inputs per
+/// job are in flight, so memory does not grow with the number of inputs.
+/// The inputs are numbered in the output from `first` on. Stops taking
+/// inputs once `stopping` says so.
+void RunJobs(InputSource& inputs, unsigned jobs, OrderedOutput& output, std::uint64_t first,
+             const std::function<InputReader()>& make_reader, const std::function<bool()>& stopping);
 
 }  // namespace wks

@@ -14,19 +14,24 @@ constexpr std::size_t kListBufferSize = 64 * 1024;
 
 }  // namespace
 
-ListReader::ListReader(int fd, bool owns, std::string name, char separator)
-    : fd_(fd), owns_(owns), name_(std::move(name)), separator_(separator), buffer_(new char[kListBufferSize]) {}
+ListReader::ListReader(int fd, bool owns, std::string name, char separator, int wake)
+    : fd_(fd),
+      wake_(wake),
+      owns_(owns),
+      name_(std::move(name)),
+      separator_(separator),
+      buffer_(new char[kListBufferSize]) {}
 
 ListReader::~ListReader() {
   if (owns_ && fd_ >= 0) ::close(fd_);
 }
 
-std::unique_ptr<ListReader> ListReader::Open(const std::string& path, char separator) {
-  if (path == "-") return std::make_unique<ListReader>(STDIN_FILENO, false, path, separator);
+std::unique_ptr<ListReader> ListReader::Open(const std::string& path, char separator, int wake) {
+  if (path == "-") return std::make_unique<ListReader>(STDIN_FILENO, false, path, separator, wake);
   // A list may well be a pipe, such as bash's <(find ...): it is opened
   // and read as it comes.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  auto reader = std::make_unique<ListReader>(fd, true, path, separator);
+  auto reader = std::make_unique<ListReader>(fd, true, path, separator, wake);
   if (fd < 0) {
     reader->failure_ = ReadError{ReadError::Kind::System, errno};
     reader->ended_ = true;
@@ -37,13 +42,18 @@ std::unique_ptr<ListReader> ListReader::Open(const std::string& path, char separ
 bool ListReader::Refill() {
   if (ended_) return false;
   begin_ = 0;
-  ssize_t count = 0;
-  while ((count = ::read(fd_, buffer_.get(), kListBufferSize)) < 0) {
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) break;
-    // A pipe that a parent made non-blocking: wait for more of the list.
-    pollfd ready{fd_, POLLIN, 0};
-    ::poll(&ready, 1, -1);
+  ssize_t count = -1;
+  for (;;) {
+    // A list that comes slowly is waited for, unless the run is asked to stop.
+    pollfd ready[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    if (::poll(ready, wake_ >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) break;
+    if (wake_ >= 0 && (ready[1].revents & POLLIN) != 0) {
+      end_ = 0;
+      ended_ = true;
+      return false;
+    }
+    count = ::read(fd_, buffer_.get(), kListBufferSize);
+    if (count >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) break;
   }
   if (count <= 0) {
     end_ = 0;
@@ -59,28 +69,56 @@ bool ListReader::NextIsReady() const {
   return ended_ || std::memchr(buffer_.get() + begin_, separator_, end_ - begin_) != nullptr;
 }
 
+Input ListReader::Refuse(std::string why, bool slip) {
+  const char* entry = separator_ == '\0' ? "entry " : "line ";
+  Input refused = Input::At(name_, Input::Kind::Refused);
+  refused.refusal = entry + std::to_string(line_) + " " + std::move(why);
+  refused.slip = slip && first_;
+  first_ = false;
+  return refused;
+}
+
 std::optional<Input> ListReader::Next() {
   std::string path;
+  bool nul = false;
+  bool too_long = false;
+  ++line_;
   while (true) {
     if (begin_ == end_ && !Refill()) break;
     const char* start = buffer_.get() + begin_;
     const auto* stop = static_cast<const char*>(std::memchr(start, separator_, end_ - begin_));
-    if (stop == nullptr) {
-      path.append(start, end_ - begin_);
-      begin_ = end_;
-      continue;
+    const std::size_t piece = static_cast<std::size_t>((stop != nullptr ? stop : buffer_.get() + end_) - start);
+    // A NUL in a line-feed list is find -print0's; the rest of such an entry is not kept.
+    if (separator_ != '\0' && !nul && std::memchr(start, '\0', piece) != nullptr) nul = true;
+    if (!nul && !too_long) {
+      if (path.size() + piece > kLongestPath) {
+        too_long = true;
+        path.clear();
+        path.shrink_to_fit();
+      } else {
+        path.append(start, piece);
+      }
     }
-    path.append(start, static_cast<std::size_t>(stop - start));
-    begin_ += static_cast<std::size_t>(stop - start) + 1;
-    if (!path.empty()) return Input{std::move(path), Input::Kind::Named, {}};
+    begin_ += piece;
+    if (stop == nullptr) continue;
+    ++begin_;
+    if (nul) return Refuse("holds a NUL byte (use -0 for NUL-separated lists)", true);
+    if (too_long) return Refuse("is longer than a path can be", false);
+    if (!path.empty()) {
+      first_ = false;
+      return Input::At(std::move(path), Input::Kind::Named);
+    }
+    ++line_;
   }
   // The piece of a path before a failed read is no path at all.
   if (failure_) {
     const ReadError failure = *failure_;
     failure_.reset();
-    return Input{name_, Input::Kind::Unlisted, failure};
+    return Input::Unreadable(name_, failure);
   }
-  if (!path.empty()) return Input{std::move(path), Input::Kind::Named, {}};
+  if (nul) return Refuse("holds a NUL byte (use -0 for NUL-separated lists)", true);
+  if (too_long) return Refuse("is longer than a path can be", false);
+  if (!path.empty()) return Input::At(std::move(path), Input::Kind::Named);
   return std::nullopt;
 }
 

@@ -1,15 +1,19 @@
 #include "batch/progress.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <system_error>
 
-#include "batch/output_buffer.h"
+#include "batch/write_all.h"
 
 namespace wks {
 namespace {
 
 constexpr auto kFirstDraw = std::chrono::seconds(1);
 constexpr auto kRedraw = std::chrono::milliseconds(100);
+/// The rate is that of the last second or so: this many redraws back.
+constexpr std::size_t kRateSpan = 10;
 constexpr const char* kEraseLine = "\r\x1b[K";
 
 std::string Rate(double bytes_per_second) {
@@ -24,19 +28,35 @@ std::string Rate(double bytes_per_second) {
   return text;
 }
 
+std::string Elapsed(double seconds) {
+  const auto whole = static_cast<unsigned long>(seconds);
+  char text[32];
+  if (whole >= 3600) {
+    std::snprintf(text, sizeof text, "%lu:%02lu:%02lu", whole / 3600, whole / 60 % 60, whole % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%lu:%02lu", whole / 60, whole % 60);
+  }
+  return text;
+}
+
 }  // namespace
 
-std::string ProgressLine(std::uint64_t files_done, std::optional<std::uint64_t> total, std::uint64_t bytes,
-                         double seconds) {
-  std::string line = "wksnames: " + std::to_string(files_done);
+std::string ProgressLine(double elapsed_seconds, std::uint64_t files_done, std::optional<std::uint64_t> total,
+                         double bytes_per_second) {
+  std::string line = "wksnames: " + Elapsed(elapsed_seconds) + ", " + std::to_string(files_done);
   if (total) line += " of " + std::to_string(*total);
   line += total.value_or(files_done) == 1 ? " file" : " files";
-  line += ", " + Rate(seconds > 0 ? static_cast<double>(bytes) / seconds : 0);
+  line += ", " + Rate(bytes_per_second);
   return line;
 }
 
 Progress::Progress(int fd, bool shown, std::optional<std::uint64_t> total) : fd_(fd), total_(total) {
-  if (shown) drawer_ = std::jthread([this](std::stop_token stop) { Draw(stop); });
+  if (!shown) return;
+  try {
+    drawer_ = std::jthread([this](std::stop_token stop) { Draw(stop); });
+  } catch (const std::system_error&) {
+    // No thread to draw it: the run goes on without the line.
+  }
 }
 
 Progress::~Progress() {
@@ -62,14 +82,28 @@ void Progress::EraseLocked() {
 }
 
 void Progress::Draw(std::stop_token stop) {
-  const auto start = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  struct Sample {
+    Clock::time_point when;
+    std::uint64_t bytes = 0;
+  };
+  const Clock::time_point start = Clock::now();
+  std::array<Sample, kRateSpan> samples;
+  samples.fill({start, 0});
+  std::size_t next = 0;
   std::unique_lock lock(mutex_);
   wake_.wait_until(lock, stop, start + kFirstDraw, [] { return false; });
   while (!stop.stop_requested()) {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const Sample now{Clock::now(), bytes_.load(std::memory_order_relaxed)};
+    // The oldest sample kept is about a second old.
+    const Sample& then = samples[next];
+    const std::chrono::duration<double> span = now.when - then.when;
+    samples[next] = now;
+    next = (next + 1) % kRateSpan;
+    const std::chrono::duration<double> elapsed = now.when - start;
     std::string line = "\r";
-    line += ProgressLine(files_done_.load(std::memory_order_relaxed), total_, bytes_.load(std::memory_order_relaxed),
-                         elapsed.count());
+    line += ProgressLine(elapsed.count(), files_done_.load(std::memory_order_relaxed), total_,
+                         span.count() > 0 ? static_cast<double>(now.bytes - then.bytes) / span.count() : 0);
     line += "\x1b[K";
     WriteAll(fd_, line);
     drawn_ = true;

@@ -12,9 +12,12 @@
 
 namespace wks {
 
-/// The text of the progress line, such as "wksnames: 120 of 2000 files, 3.4 MB/s".
-std::string ProgressLine(std::uint64_t files_done, std::optional<std::uint64_t> total, std::uint64_t bytes,
-                         double seconds);
+/// The text of the progress line, such as
+/// "wksnames: 0:12, 120 of 2000 files, 3.4 MB/s": the time since the start,
+/// the files done (of how many, when that is known), and the rate of the
+/// last moments.
+std::string ProgressLine(double elapsed_seconds, std::uint64_t files_done, std::optional<std::uint64_t> total,
+                         double bytes_per_second);
 
 /// One line on a terminal that tells how far the run is: drawn once the run
 /// has taken about a second, redrawn at most ten times a second, erased at

@@ -7,18 +7,22 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <variant>
 
 #include "batch/batch_options.h"
-#include "batch/csv_writer.h"
+#include "batch/descriptor_gate.h"
+#include "batch/file_job.h"
 #include "batch/input_list.h"
+#include "batch/interruption.h"
 #include "batch/jobs.h"
-#include "batch/output_buffer.h"
+#include "batch/ordered_output.h"
 #include "batch/progress.h"
-#include "batch/result_text.h"
-#include "batch/worksheet_reader.h"
+#include "batch/run_tally.h"
+#include "batch/write_all.h"
+#include "report/csv_writer.h"
 
 namespace wks {
 namespace {
@@ -53,71 +57,74 @@ int RunEarlyExit(const EarlyExit& early) {
   return early.status;
 }
 
-/// Writes every result in its turn and keeps the exit status.
-class ResultOutput {
- public:
-  ResultOutput(OutputFormat format, Progress& progress)
-      : progress_(progress), output_(STDOUT_FILENO), eager_(::isatty(STDOUT_FILENO) == 1) {
-    // Lines on the terminal of the progress line must not run into it.
-    if (eager_) output_.WrapWrites([this](const std::function<void()>& write) { progress_.Clear(write); });
-    if (format == OutputFormat::Csv) WriteCsvHeader(output_.Text());
-  }
+/// The header row of the CSV forms, before any file.
+std::string Header(const BatchOptions& options) {
+  if (options.format == OutputFormat::Csv) return CsvWriter::Header();
+  if (options.format == OutputFormat::Files) return FilesWriter::Header(options.report.hashes);
+  return {};
+}
 
-  bool Deliver(JobResult&& result) {
-    progress_.FileDone();
-    output_.Text() += result.output;
-    if (result.failed) {
-      failed_ = true;
-      // The output so far goes first, so that both streams into one file keep their order.
-      if (!output_.Written(true)) return false;
-      progress_.Clear([&] { WriteAll(STDERR_FILENO, result.message); });
-    }
-    return output_.Written(eager_);
-  }
+int Run(const BatchOptions& options) {
+  const Interruption interruption;
+  InputList inputs(options);
+  const std::optional<std::size_t> total = inputs.KnownTotal();
+  Progress progress(STDERR_FILENO, options.progress && ::isatty(STDERR_FILENO) == 1,
+                    total ? std::optional<std::uint64_t>(*total) : std::nullopt);
+  OrderedOutput::Settings settings;
+  settings.eager = ::isatty(STDOUT_FILENO) == 1;
+  // Lines on the terminal of the progress line must not run into it.
+  OrderedOutput output(STDOUT_FILENO, STDERR_FILENO, settings,
+                       [&](const std::function<void()>& write) { progress.Clear(write); });
+  RunTally tally;
+  DescriptorGate gate;
+  const JobContext context{options, inputs.ManyFiles(), progress, tally, gate, output};
 
-  int Finish() {
-    if (!output_.Written(true)) {
-      progress_.Clear([&] { WriteAll(STDERR_FILENO, OutputFailure(*output_.Failure())); });
-      return 1;
-    }
-    return failed_ ? 1 : 0;
+  if (const std::string header = Header(options); !header.empty()) {
+    OrderedOutput::Slot slot(output, 0);
+    slot.Text() = header;
+    slot.Close({});
   }
+  // No more jobs than files, when their number is known: one file is read without a thread of its own.
+  const unsigned jobs =
+      total ? static_cast<unsigned>(std::min<std::size_t>(options.jobs, std::max<std::size_t>(*total, 1)))
+            : options.jobs;
+  const bool has_header = options.format == OutputFormat::Csv || options.format == OutputFormat::Files;
+  RunJobs(
+      inputs, jobs, output, has_header ? 1 : 0,
+      [&]() -> InputReader {
+        auto job = std::make_shared<FileJob>(context);
+        return [job](const Input& input, OrderedOutput::Slot& slot) { job->Read(input, slot); };
+      },
+      [&] { return Interruption::Requested() || output.Failure().has_value(); });
+  if (Interruption::Requested()) output.Stop();
+  output.Finish();
 
- private:
-  Progress& progress_;
-  OutputBuffer output_;
-  bool eager_;
-  bool failed_ = false;
-};
+  if (const std::optional<int> error = output.Failure()) {
+    progress.Clear([&] { WriteAll(STDERR_FILENO, OutputFailure(*error)); });
+    return 1;
+  }
+  if (options.verbosity == Verbosity::Verbose) {
+    progress.Clear([&] { WriteAll(STDERR_FILENO, tally.Summary(inputs.Skips())); });
+  }
+  if (tally.usage_slip) return 2;
+  return tally.failures > 0 ? 1 : 0;
+}
 
 }  // namespace
 
 int RunBatch(int argc, const char* const* argv) {
   DieOnClosedPipe();
-  const std::variant<BatchOptions, EarlyExit> parsed = ParseBatchOptions(argc, argv, CpuCount());
-  if (const auto* early = std::get_if<EarlyExit>(&parsed)) return RunEarlyExit(*early);
-  const BatchOptions& options = std::get<BatchOptions>(parsed);
-
-  InputList inputs(options);
-  const std::optional<std::size_t> total = inputs.KnownTotal();
-  Progress progress(STDERR_FILENO, options.progress && ::isatty(STDERR_FILENO) == 1,
-                    total ? std::optional<std::uint64_t>(*total) : std::nullopt);
-  ResultOutput output(options.format, progress);
-  const bool many_files = inputs.ManyFiles();
-  // No more jobs than files, when their number is known: one file is read without a thread of its own.
-  const unsigned jobs =
-      total ? static_cast<unsigned>(std::min<std::size_t>(options.jobs, std::max<std::size_t>(*total, 1)))
-            : options.jobs;
-  RunJobs(
-      inputs, jobs,
-      [&]() -> InputReader {
-        auto reader = std::make_shared<WorksheetReader>(options.scan, progress);
-        return [reader, &options, many_files](const Input& input) {
-          return RenderResult(reader->Read(input), options.format, many_files);
-        };
-      },
-      [&](JobResult&& result) { return output.Deliver(std::move(result)); });
-  return output.Finish();
+  try {
+    const std::variant<BatchOptions, EarlyExit> parsed = ParseBatchOptions(argc, argv, CpuCount());
+    if (const auto* early = std::get_if<EarlyExit>(&parsed)) return RunEarlyExit(*early);
+    const int status = Run(std::get<BatchOptions>(parsed));
+    // The output is whole and the progress line erased: the signal that asked for the stop ends the process.
+    if (Interruption::Requested()) Interruption::EndBySignal();
+    return status;
+  } catch (const std::bad_alloc&) {
+    WriteAll(STDERR_FILENO, "wksnames: out of memory\n");
+    return 1;
+  }
 }
 
 }  // namespace wks

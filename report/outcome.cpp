@@ -35,8 +35,8 @@ constexpr std::array<ProblemRow, 15> kProblems{{
 
 constexpr std::array<std::string_view, 3> kWarnings{"name-record-length", "trailing-data", "cell-out-of-range"};
 
-constexpr std::array<std::string_view, 6> kOutcomes{"ok",          "damaged",     "password-protected",
-                                                    "not-a-worksheet", "unsupported", "unreadable"};
+constexpr std::array<std::string_view, 6> kOutcomes{"ok",          "damaged",   "password-protected", "not-a-worksheet",
+                                                    "unsupported", "unreadable"};
 
 static_assert(
     [] {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,33 +16,64 @@ std::variant<BatchOptions, EarlyExit> Parse(std::vector<std::string> arguments) 
   return ParseBatchOptions(static_cast<int>(argv.size()), argv.data(), 6);
 }
 
+BatchOptions Options(std::vector<std::string> arguments) {
+  auto parsed = Parse(arguments);
+  if (const auto* early = std::get_if<EarlyExit>(&parsed)) ADD_FAILURE() << early->text;
+  return std::holds_alternative<BatchOptions>(parsed) ? std::get<BatchOptions>(parsed) : BatchOptions{};
+}
+
+/// The one line a wrong command line gives, without "wksnames: " and the line end.
+std::string Refusal(std::vector<std::string> arguments) {
+  const auto parsed = Parse(arguments);
+  if (!std::holds_alternative<EarlyExit>(parsed)) return "(accepted)";
+  const EarlyExit& early = std::get<EarlyExit>(parsed);
+  EXPECT_EQ(early.status, 2);
+  EXPECT_TRUE(early.to_stderr);
+  EXPECT_TRUE(early.text.starts_with("wksnames: ") && early.text.ends_with("\n")) << early.text;
+  EXPECT_EQ(std::count(early.text.begin(), early.text.end(), '\n'), 1) << early.text;
+  return early.text.substr(10, early.text.size() - 11);
+}
+
 TEST(BatchOptionsTest, ReadsEveryOption) {
-  const auto parsed = Parse({"-f", "json", "--scan=bytes", "-r", "-j3", "--no-progress", "a", "-", "--", "-b"});
-  ASSERT_TRUE(std::holds_alternative<BatchOptions>(parsed));
-  const BatchOptions& options = std::get<BatchOptions>(parsed);
+  const BatchOptions options = Options({"-f", "json", "--scan=bytes", "-rL", "-j3", "--no-progress", "--csv-safe",
+                                        "--hash=md5,sha256", "-v", "a", "-", "--", "-b"});
   EXPECT_EQ(options.format, OutputFormat::Json);
-  EXPECT_EQ(options.scan, ScanMode::Bytes);
+  EXPECT_EQ(options.report.scan, ScanMode::Bytes);
   EXPECT_TRUE(options.recursive);
+  EXPECT_TRUE(options.follow);
   EXPECT_EQ(options.jobs, 3u);
   EXPECT_FALSE(options.progress);
+  EXPECT_TRUE(options.csv_safe);
+  EXPECT_EQ(options.report.hashes, (std::vector<HashKind>{HashKind::Md5, HashKind::Sha256}));
+  EXPECT_EQ(options.verbosity, Verbosity::Verbose);
   EXPECT_EQ(options.files, (std::vector<std::string>{"a", "-", "-b"}));
   EXPECT_FALSE(options.files_from);
 }
 
 TEST(BatchOptionsTest, DefaultsAndTheListOfFiles) {
-  const auto parsed = Parse({"-0", "--files-from=-"});
-  ASSERT_TRUE(std::holds_alternative<BatchOptions>(parsed));
-  const BatchOptions& options = std::get<BatchOptions>(parsed);
+  const BatchOptions options = Options({"-0", "--files-from=-"});
   EXPECT_EQ(options.format, OutputFormat::Text);
-  EXPECT_EQ(options.scan, ScanMode::Records);
+  EXPECT_EQ(options.report.scan, ScanMode::Records);
   EXPECT_EQ(options.jobs, 6u);
   EXPECT_TRUE(options.progress);
   EXPECT_TRUE(options.null_separated);
+  EXPECT_EQ(options.verbosity, Verbosity::Normal);
   EXPECT_EQ(options.files_from, "-");
 }
 
+TEST(BatchOptionsTest, UniquePrefixesLastOneWinsAndRAloneWalksHere) {
+  const BatchOptions options = Options({"--form=csv", "--form", "files", "--files=l", "--verb", "--qu", "-j", "2",
+                                        "--jobs=5"});
+  EXPECT_EQ(options.format, OutputFormat::Files);
+  EXPECT_EQ(options.files_from, "l");
+  EXPECT_EQ(options.verbosity, Verbosity::Quiet);
+  EXPECT_EQ(options.jobs, 5u);
+  EXPECT_EQ(Options({"-r"}).files, (std::vector<std::string>{"."}));
+  EXPECT_EQ(Options({"-r", "a"}).files, (std::vector<std::string>{"a"}));
+}
+
 TEST(BatchOptionsTest, HelpAndVersionGoToStandardOutput) {
-  for (const char* flag : {"--help", "-h", "--version"}) {
+  for (const char* flag : {"--help", "-h", "--version", "--vers"}) {
     const auto parsed = Parse({flag});
     ASSERT_TRUE(std::holds_alternative<EarlyExit>(parsed)) << flag;
     const EarlyExit& early = std::get<EarlyExit>(parsed);
@@ -49,25 +81,41 @@ TEST(BatchOptionsTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_FALSE(early.to_stderr);
     EXPECT_NE(early.text.find("wksnames"), std::string::npos);
   }
-  EXPECT_NE(std::get<EarlyExit>(Parse({"--help"})).text.find("--files-from"), std::string::npos);
+  const std::string help = std::get<EarlyExit>(Parse({"--help"})).text;
+  std::size_t at = 0;
+  for (const char* part : {"Usage: wksnames [OPTION]... FILE...", "--files-from=LIST", "-r [DIR]...", "\nInput:\n",
+                           "\nOutput:\n", "\nReading:\n", "\nPerformance:\n", "--version"}) {
+    at = help.find(part, at);
+    EXPECT_NE(at, std::string::npos) << part;
+  }
+  for (std::size_t line = 0; line < help.size(); line = help.find('\n', line) + 1) {
+    EXPECT_LE(help.find('\n', line) - line, 110u) << help.substr(line, 40);
+  }
 }
 
-TEST(BatchOptionsTest, UsageErrorsEndWithTheHintAndStatus2) {
-  const std::vector<std::vector<std::string>> wrong{
-      {"--bogus", "a"},  {"-f", "xml", "a"},      {"--scan=words", "a"}, {"-j", "0", "a"}, {"-j", "many", "a"},  {"-r"},
-      {"--no-progress"}, {"--files-from=l", "a"}, {"-0", "a"},           {"--files-from"}, {"--\x1b[2J\n", "a"},
+TEST(BatchOptionsTest, EveryUsageErrorIsOneLineInOurWords) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-f", "xml", "a"}, "invalid --format 'xml' (choose text, csv, json or files)"},
+      {{"-f", "2", "a"}, "invalid --format '2' (choose text, csv, json or files)"},
+      {{"--scan=words", "a"}, "invalid --scan 'words' (choose records or bytes)"},
+      {{"-j", "0", "a"}, "invalid --jobs '0' (choose a number from 1 to 1024)"},
+      {{"-j", "many", "a"}, "invalid --jobs 'many' (choose a number from 1 to 1024)"},
+      {{"--hash=sha1", "a"}, "invalid --hash 'sha1' (choose sha256, md5, or both: sha256,md5)"},
+      {{"--formt=json", "a"}, "unknown option '--formt' (did you mean --format?)"},
+      {{"--recursve"}, "unknown option '--recursve' (did you mean --recursive?)"},
+      {{"--bogus", "a"}, "unknown option '--bogus' (wksnames --help lists them)"},
+      {{"-x", "a"}, "unknown option '-x' (wksnames --help lists them)"},
+      {{"--f=x", "a"}, "option '--f' is ambiguous (--follow, --files-from, --format)"},
+      {{"--help=x"}, "option --help takes no value"},
+      {{"--files-from"}, "option --files-from needs a value (LIST)"},
+      {{"a", "-j"}, "option -j needs a value (N)"},
+      {{"--no-progress"}, "no FILE given (name worksheets, --files-from=LIST or -r DIR)"},
+      {{"--files-from=l", "a"}, "FILE operands and --files-from cannot be used together (give one or the other)"},
+      {{"-0", "a"}, "-0 is for the list of --files-from (add --files-from=LIST)"},
+      {{"-", "a", "-"}, "standard input (-) can be read only once"},
+      {{"--\x1b[2J\n", "a"}, "unknown option '--\\x1B[2J\\x0A' (wksnames --help lists them)"},
   };
-  for (const std::vector<std::string>& arguments : wrong) {
-    const auto parsed = Parse(arguments);
-    ASSERT_TRUE(std::holds_alternative<EarlyExit>(parsed)) << arguments[0];
-    const EarlyExit& early = std::get<EarlyExit>(parsed);
-    EXPECT_EQ(early.status, 2) << arguments[0];
-    EXPECT_TRUE(early.to_stderr);
-    EXPECT_EQ(early.text.rfind("wksnames: ", 0), 0u) << early.text;
-    EXPECT_TRUE(early.text.ends_with("\nTry 'wksnames --help' for more information.\n")) << early.text;
-    EXPECT_EQ(std::count(early.text.begin(), early.text.end(), '\n'), 2) << early.text;
-    EXPECT_EQ(early.text.find('\x1b'), std::string::npos) << early.text;
-  }
+  for (const auto& [arguments, message] : cases) EXPECT_EQ(Refusal(arguments), message) << arguments[0];
 }
 
 }  // namespace

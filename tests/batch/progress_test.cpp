@@ -6,11 +6,11 @@
 namespace wks {
 namespace {
 
-TEST(ProgressTest, TheLineTellsFilesAndRate) {
-  EXPECT_EQ(ProgressLine(120, 2000, 3'400'000, 1.0), "wksnames: 120 of 2000 files, 3.4 MB/s");
-  EXPECT_EQ(ProgressLine(0, 1, 0, 0.0), "wksnames: 0 of 1 file, 0 B/s");
-  EXPECT_EQ(ProgressLine(1, std::nullopt, 1500, 2.0), "wksnames: 1 file, 750 B/s");
-  EXPECT_EQ(ProgressLine(7, std::nullopt, 5'000'000'000, 2.0), "wksnames: 7 files, 2.5 GB/s");
+TEST(ProgressTest, TheLineTellsTheTimeTheFilesAndTheRate) {
+  EXPECT_EQ(ProgressLine(12.7, 120, 2000, 3'400'000), "wksnames: 0:12, 120 of 2000 files, 3.4 MB/s");
+  EXPECT_EQ(ProgressLine(0, 0, 1, 0), "wksnames: 0:00, 0 of 1 file, 0 B/s");
+  EXPECT_EQ(ProgressLine(75, 1, std::nullopt, 750), "wksnames: 1:15, 1 file, 750 B/s");
+  EXPECT_EQ(ProgressLine(3725, 7, std::nullopt, 2'500'000'000), "wksnames: 1:02:05, 7 files, 2.5 GB/s");
 }
 
 TEST(ProgressTest, NothingIsDrawnInAShortRunAndWritesPassThrough) {
@@ -42,7 +42,7 @@ TEST(ProgressTest, ALongRunDrawsTheLineAndErasesIt) {
   char bytes[4096];
   for (ssize_t count; (count = ::read(ends[0], bytes, sizeof bytes)) > 0;) drawn.append(bytes, count);
   ::close(ends[0]);
-  EXPECT_TRUE(drawn.starts_with("\rwksnames: 1 file, ")) << drawn;
+  EXPECT_TRUE(drawn.starts_with("\rwksnames: 0:01, 1 file, ")) << drawn;
   EXPECT_TRUE(drawn.ends_with("\x1b[K\r\x1b[K")) << drawn;
   const auto draws = std::count(drawn.begin(), drawn.end(), '\r') - 1;
   EXPECT_GE(draws, 2);

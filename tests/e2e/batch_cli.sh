@@ -60,14 +60,22 @@ import json, sys
 lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
 objects = [json.loads(line) for line in lines]
 assert [o["file"] for o in objects] == ["BUDGET.WKS", "DAMAGED.WKS", "NONE.WKS", "ODD.WK1"], objects
-assert objects[0] == {"file": "BUDGET.WKS", "format": "WKS", "names": [
+assert objects[0] == {"file": "BUDGET.WKS", "size": 94, "format": "WKS", "version": "0404",
+    "product": "Lotus 1-2-3 Release 1A", "puid": "x-fmt/117", "mime": "application/vnd.lotus-1-2-3",
+    "extension_mismatch": False, "names": [
     {"name": "SALES", "first": "A1", "last": "C12"},
     {"name": "COSTS", "first": "B5", "last": "AA100"},
-    {"name": "TOTAL2026", "first": "IV2048", "last": "IV2048"}]}, objects[0]
+    {"name": "TOTAL2026", "first": "IV2048", "last": "IV2048"}],
+    "sheets": 1, "outcome": "ok", "warnings": []}, objects[0]
 damaged = objects[1]
 assert damaged["names"] == [{"name": "SALES", "first": "A1", "last": "C12"}], damaged
 assert damaged["error"].startswith("damaged at byte 34"), damaged
-assert objects[2] == {"file": "NONE.WKS", "error": "No such file or directory"}, objects[2]
+assert damaged["outcome"] == "damaged" and damaged["problem"]["kind"] == "record-past-end", damaged
+assert damaged["problem"]["offset"] == 34 and damaged["problem"]["message"] == damaged["error"], damaged
+missing = objects[2]
+assert (missing["outcome"], missing["problem"]["kind"], missing["error"]) == (
+    "unreadable", "not-found", "No such file or directory"), missing
+assert "names" not in missing and missing["format"] is None, missing
 assert objects[3]["names"][1]["name"] == "\u263aODD"
 PY
 }
@@ -82,7 +90,7 @@ failures_among_good_files() {
   mapfile -t lines <<<"$err"
   same "${#lines[@]}" 6 &&
     same "${lines[0]}" "wksnames: NONE.WKS: No such file or directory" &&
-    same "${lines[1]}" "wksnames: NOTES.TXT: not a worksheet" &&
+    same "${lines[1]}" "wksnames: NOTES.TXT: not a worksheet (ASCII text)" &&
     [[ ${lines[2]} == "wksnames: EMPTY.WKS: "* ]] &&
     same "${lines[3]}" "wksnames: FOLDER: is a directory (use -r to read the worksheets in it)" &&
     same "${lines[4]}" "wksnames: PIPE.WKS: not a regular file" &&
@@ -112,21 +120,38 @@ standard_input() {
   out=$(cat BUDGET.WKS | "$WKSNAMES" -)
   status=$?
   expect_status 0 && same "$out" "$BUDGET_TEXT" || return 1
+  # A pipe has no size, and standard input no extension.
   out=$(cat BUDGET.WKS | "$WKSNAMES" -f json - )
-  same "$out" "$(run -f json BUDGET.WKS; sed 's/"BUDGET.WKS"/"-"/' <<<"$out")"
+  same "$out" "$(run -f json BUDGET.WKS; sed 's/"BUDGET.WKS","size":94,/"-","size":null,/; s/"extension_mismatch":false/"extension_mismatch":null/' <<<"$out")"
 }
 check "- reads the worksheet from a pipe" standard_input
 
 usage_errors() {
-  local arguments
-  for arguments in "--bogus BUDGET.WKS" "-f xml BUDGET.WKS" "--scan=words BUDGET.WKS" "-j 0 BUDGET.WKS" "-r" "-0 BUDGET.WKS"; do
+  local arguments message
+  while IFS='|' read -r arguments message; do
     # shellcheck disable=SC2086
     run $arguments
-    expect_status 2 && same "$out" "" && [[ $err == "wksnames: "*$'\n'"Try 'wksnames --help' for more information." ]] ||
-      { echo "  for: $arguments"; return 1; }
-  done
+    expect_status 2 && same "$out" "" && same "$err" "wksnames: $message" || { echo "  for: $arguments"; return 1; }
+  done <<'CASES'
+--bogus BUDGET.WKS|unknown option '--bogus' (wksnames --help lists them)
+--formt=csv BUDGET.WKS|unknown option '--formt' (did you mean --format?)
+-f xml BUDGET.WKS|invalid --format 'xml' (choose text, csv, json or files)
+-f 2 BUDGET.WKS|invalid --format '2' (choose text, csv, json or files)
+--scan=words BUDGET.WKS|invalid --scan 'words' (choose records or bytes)
+-j 0 BUDGET.WKS|invalid --jobs '0' (choose a number from 1 to 1024)
+--f BUDGET.WKS|option '--f' is ambiguous (--follow, --files-from, --format)
+--help=1|option --help takes no value
+-0 BUDGET.WKS|-0 is for the list of --files-from (add --files-from=LIST)
+- BUDGET.WKS -|standard input (-) can be read only once
+CASES
 }
-check "an unknown option or a wrong value: status 2 with a hint" usage_errors
+check "a wrong command line: one line in our words, status 2" usage_errors
+
+prefixes_and_last_wins() {
+  run --form=json -f csv --no-prog BUDGET.WKS
+  expect_status 0 && same "$(head -n 1 <<<"$out")" $'file,format,name,first,last\r'
+}
+check "long options shortened to a unique prefix; the last of an option wins" prefixes_and_last_wins
 
 help_and_version() {
   run --help

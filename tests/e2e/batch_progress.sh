@@ -55,7 +55,7 @@ drawn_then_erased() {
   local seen="" i
   feed 3 &
   for ((i = 0; i < 60; i++)); do
-    seen=$(pane | grep -E '^wksnames: [0-9]+ files?, [0-9.]+ k?B/s$') && break
+    seen=$(pane | grep -E '^wksnames: [0-9]+:[0-9]{2}, [0-9]+ files?, [0-9.]+ k?B/s$') && break
     sleep 0.05
   done
   wait

@@ -34,7 +34,7 @@ check "-r: text lines name their files" recursive_text
 
 named_foreign_file_with_r() {
   run -r tree/a/README tree
-  expect_status 1 && same "$err" "wksnames: tree/a/README: not a worksheet"
+  expect_status 1 && same "$err" "wksnames: tree/a/README: not a worksheet (ASCII text)"
 }
 check "-r: a file named on the command line that is not a worksheet is an error" named_foreign_file_with_r
 
@@ -109,7 +109,7 @@ order_under_jobs() {
   "$WKSNAMES" -j 1 -f json --files-from=.scratch/list >.scratch/one
   "$WKSNAMES" -j 8 -f json --files-from=.scratch/list >.scratch/eight
   [[ $(wc -l <.scratch/one) == 400 ]] && cmp -s .scratch/one .scratch/eight &&
-    same "$(head -c 40 .scratch/eight)" '{"file":".scratch/many/0.wks","format":"'
+    same "$(head -c 40 .scratch/eight)" '{"file":".scratch/many/0.wks","size":38,'
 }
 check "-j 8 keeps the input order of -j 1" order_under_jobs
 

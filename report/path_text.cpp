@@ -1,4 +1,4 @@
-#include "batch/path_text.h"
+#include "report/path_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,11 +39,37 @@ Utf8Character DecodeAt(std::string_view bytes, std::size_t at) {
 
 bool IsControl(char32_t code_point) { return code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F); }
 
+/// The embeddings, overrides and isolates of bidirectional text: in a file
+/// name they could make a terminal show its characters in another order.
+bool IsBidiControl(char32_t code_point) {
+  return (code_point >= 0x202A && code_point <= 0x202E) || (code_point >= 0x2066 && code_point <= 0x2069);
+}
+
 void AppendHexByte(std::string& out, std::uint8_t byte) {
   constexpr char kDigits[] = "0123456789ABCDEF";
   out += "\\x";
   out += kDigits[byte >> 4];
   out += kDigits[byte & 0x0F];
+}
+
+/// Writes `bytes` with every unsafe character as \xHH; a backslash doubled when `double_backslash`.
+std::string Escaped(std::string_view bytes, bool double_backslash) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    const Utf8Character character = DecodeAt(bytes, at);
+    if (character.length == 0) {
+      AppendHexByte(out, static_cast<std::uint8_t>(bytes[at++]));
+    } else if (IsControl(character.code_point) || IsBidiControl(character.code_point)) {
+      for (std::size_t i = 0; i < character.length; ++i) AppendHexByte(out, static_cast<std::uint8_t>(bytes[at + i]));
+      at += character.length;
+    } else {
+      if (double_backslash && character.code_point == '\\') out += '\\';
+      out.append(bytes.substr(at, character.length));
+      at += character.length;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -57,24 +83,9 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
-std::string EscapedPath(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t at = 0; at < bytes.size();) {
-    const Utf8Character character = DecodeAt(bytes, at);
-    if (character.length == 0) {
-      AppendHexByte(out, static_cast<std::uint8_t>(bytes[at++]));
-    } else if (IsControl(character.code_point)) {
-      for (std::size_t i = 0; i < character.length; ++i) AppendHexByte(out, static_cast<std::uint8_t>(bytes[at + i]));
-      at += character.length;
-    } else {
-      if (character.code_point == '\\') out += '\\';
-      out.append(bytes.substr(at, character.length));
-      at += character.length;
-    }
-  }
-  return out;
-}
+std::string EscapedPath(std::string_view bytes) { return Escaped(bytes, true); }
+
+std::string VisibleText(std::string_view bytes) { return Escaped(bytes, false); }
 
 std::string Utf8WithReplacement(std::string_view bytes) {
   std::string out;

@@ -1,4 +1,4 @@
-#include "batch/output_buffer.h"
+#include "batch/write_all.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -20,19 +20,6 @@ std::optional<int> WriteAll(int fd, std::string_view bytes) {
     }
   }
   return std::nullopt;
-}
-
-bool OutputBuffer::Written(bool eager) {
-  if (failure_) return false;
-  if (text_.empty() || (!eager && text_.size() < flush_size_)) return true;
-  const auto write = [this] { failure_ = WriteAll(fd_, text_); };
-  if (wrapper_) {
-    wrapper_(write);
-  } else {
-    write();
-  }
-  text_.clear();
-  return !failure_;
 }
 
 }  // namespace wks

@@ -8,10 +8,17 @@ namespace wks {
 /// Whether `bytes` are well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view bytes);
 
-/// A path as a terminal may show it: a backslash is doubled; a control
-/// character (C0, DEL, C1) and a byte that is not part of well-formed UTF-8
-/// are written as \xHH, each byte for itself. Every other character stays.
+/// A path (or a name) as a terminal may show it: a backslash is doubled; a
+/// control character (C0, DEL, C1), a bidirectional control (U+202A to
+/// U+202E, U+2066 to U+2069) and a byte that is not part of well-formed
+/// UTF-8 are written as \xHH, each byte for itself. Every other character
+/// stays.
 std::string EscapedPath(std::string_view bytes);
+
+/// A name as a terminal may show it: as `EscapedPath` writes it, but a
+/// backslash is itself, since names such as \A are common and a name's bytes
+/// are never needed again.
+std::string VisibleText(std::string_view bytes);
 
 /// The UTF-8 text of `bytes`, with U+FFFD in place of each byte that is not
 /// part of well-formed UTF-8.

@@ -1,4 +1,4 @@
-#include "batch/path_text.h"
+#include "report/path_text.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@ TEST(PathTextTest, EscapesControlsBackslashesAndBytesThatAreNoUtf8) {
       {"new\nline\ttab\x1B[2J", "new\\x0Aline\\x09tab\\x1B[2J", true},
       {"del\x7F c1\xC2\x9B", "del\\x7F c1\\xC2\\x9B", true},
       {"back\\slash", "back\\\\slash", true},
+      {"bidi \xE2\x80\xAEtxt.wks", "bidi \\xE2\\x80\\xAEtxt.wks", true},
+      {"isolate \xE2\x81\xA6x", "isolate \\xE2\\x81\\xA6x", true},
       {"latin1 \xE9t\xE9", "latin1 \\xE9t\\xE9", false},
       {"overlong \xC0\xAF", "overlong \\xC0\\xAF", false},
       {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80", false},
@@ -27,6 +29,11 @@ TEST(PathTextTest, EscapesControlsBackslashesAndBytesThatAreNoUtf8) {
     EXPECT_EQ(EscapedPath(c.path), c.escaped) << c.path;
     EXPECT_EQ(IsValidUtf8(c.path), c.valid) << c.path;
   }
+}
+
+TEST(PathTextTest, NamesKeepTheirBackslashesAndLoseTheirControls) {
+  EXPECT_EQ(VisibleText("\\A"), "\\A");
+  EXPECT_EQ(VisibleText("tab\there\xE2\x80\xAE"), "tab\\x09here\\xE2\\x80\\xAE");
 }
 
 TEST(PathTextTest, ReplacesEachStrayByte) {

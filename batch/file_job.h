@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include "batch/batch_options.h"
+#include "batch/descriptor_gate.h"
+#include "batch/input.h"
+#include "batch/ordered_output.h"
+#include "batch/progress.h"
+#include "batch/run_tally.h"
+#include "report/report_reader.h"
+
+namespace wks {
+
+/// What every job of the run shares.
+struct JobContext {
+  const BatchOptions& options;
+  /// More than one file can be listed: text lines start with the file's name.
+  bool many_files;
+  Progress& progress;
+  RunTally& tally;
+  DescriptorGate& gate;
+  OrderedOutput& output;
+};
+
+/// One job: opens each input it is given, reads it into its slot of the
+/// output in the run's format, with its messages for standard error, and
+/// counts it. Each job has its own, with its own buffers.
+class FileJob {
+ public:
+  explicit FileJob(const JobContext& context);
+  FileJob(const FileJob&) = delete;
+  FileJob& operator=(const FileJob&) = delete;
+
+  void Read(const Input& input, OrderedOutput::Slot& slot);
+
+ private:
+  /// Adds the bytes read since the last count to the progress.
+  void CountBytes();
+  ReadSummary ReadInput(const Input& input, ReportSink& sink, OrderedOutput::Slot& slot);
+
+  const JobContext& context_;
+  ReportReader reader_;
+  std::uint64_t counted_ = 0;
+};
+
+}  // namespace wks

@@ -1,0 +1,65 @@
+#include "batch/interruption.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+
+namespace wks {
+namespace {
+
+std::atomic<int> g_signal{0};
+int g_wake[2] = {-1, -1};
+
+extern "C" void OnSignal(int signal) {
+  g_signal.store(signal);
+  const char byte = 1;
+  // Only async-signal-safe calls here; a full pipe is already readable.
+  [[maybe_unused]] const ssize_t written = ::write(g_wake[1], &byte, 1);
+}
+
+void Install(int signal) {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  // The second signal finds the default action back, and it ends the process.
+  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  ::sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+Interruption::Interruption() {
+  if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+  Install(SIGINT);
+  Install(SIGTERM);
+}
+
+Interruption::~Interruption() {
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+}
+
+bool Interruption::Requested() { return g_signal.load(std::memory_order_relaxed) != 0; }
+
+std::optional<int> Interruption::Signal() {
+  const int signal = g_signal.load();
+  return signal != 0 ? std::optional<int>(signal) : std::nullopt;
+}
+
+int Interruption::WakeDescriptor() { return g_wake[0]; }
+
+void Interruption::EndBySignal() {
+  const int signal = g_signal.load();
+  std::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+  std::_Exit(128 + signal);
+}
+
+}  // namespace wks

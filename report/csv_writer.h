@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/file_report.h"
+#include "report/report_output.h"
+
+namespace wks {
+
+/// How CSV fields are written.
+struct CsvStyle {
+  /// A text field that begins with =, +, -, @, a tab or a carriage return
+  /// is prefixed with ', so that a spreadsheet program opening the file
+  /// cannot run it as a formula. Off by default: the data stays exact.
+  bool safe = false;
+};
+
+/// Writes RFC 4180 rows, one per name: file,format,name,first,last. Rows end
+/// with CR LF; the path is escaped as in the text output, so that no control
+/// byte is written.
+class CsvWriter final : public ReportSink {
+ public:
+  CsvWriter(ReportOutput& out, CsvStyle style) : out_(out), style_(style) {}
+  static std::string Header();
+
+  void Begin(const FileReport& report) override;
+  void Name(const NameReport& name) override;
+  void End(const FileReport&) override {}
+
+ private:
+  ReportOutput& out_;
+  CsvStyle style_;
+  /// The row's start: the file and format fields and their commas.
+  std::string lead_;
+};
+
+/// Writes one row per file, whatever it holds, for a collection's catalogue:
+/// file,size,format,version,product,puid,mime,sheets,names,outcome,problem,
+/// warnings,extension_mismatch, and a column per checksum asked for.
+class FilesWriter final : public ReportSink {
+ public:
+  /// `hashes`: the checksums asked for, each a column even where it could not be taken.
+  FilesWriter(ReportOutput& out, CsvStyle style, std::vector<HashKind> hashes)
+      : out_(out), style_(style), hashes_(std::move(hashes)) {}
+  static std::string Header(const std::vector<HashKind>& hashes);
+
+  void Begin(const FileReport&) override { names_ = 0; }
+  void Name(const NameReport&) override { ++names_; }
+  void End(const FileReport& report) override;
+
+ private:
+  ReportOutput& out_;
+  CsvStyle style_;
+  std::vector<HashKind> hashes_;
+  std::uint64_t names_ = 0;
+};
+
+}  // namespace wks

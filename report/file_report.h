@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "report/outcome.h"
+#include "report/report_options.h"
+#include "worksheet/format.h"
+
+namespace wks {
+
+/// A range name as a report gives it.
+struct NameReport {
+  /// UTF-8; in the DOS formats a control byte is its code page 437 glyph.
+  std::string name;
+  /// The first and last cells (C12, or B:C12 with a sheet); none for a name with no range.
+  std::optional<std::string> first;
+  std::optional<std::string> last;
+
+  friend bool operator==(const NameReport&, const NameReport&) = default;
+};
+
+/// What reading one file gave: the facts an archive's catalogue records for
+/// it, and its names. A report is written in two steps: the facts known
+/// before the names (`path` to `extension_mismatch`), then, once the names
+/// have been handed out, the rest.
+struct FileReport {
+  /// The path's bytes as named or found ("-" for standard input).
+  std::string path;
+  /// The file's length, when it is a regular file or bytes in memory.
+  std::optional<std::uint64_t> size;
+  /// The version word of the beginning-of-file record, when it has one.
+  std::optional<std::uint16_t> version;
+  /// The row of the version table, when the version is one known here
+  /// (read here, or known and not read, such as Quattro Pro for Windows).
+  const VersionTraits* identity = nullptr;
+  /// Whether the file's extension is none that its format uses; none when
+  /// the format, or the file's name, is unknown.
+  std::optional<bool> extension_mismatch;
+
+  /// Filled only in a report collected whole; a streamed one hands them out one by one.
+  std::vector<NameReport> names;
+
+  /// The sheets: from the BOF record from WK3 on, the pages in use in WQ2, 1 in the DOS formats.
+  std::optional<std::uint16_t> sheets;
+  Outcome outcome = Outcome::Ok;
+  std::optional<Problem> problem;
+  /// The first warnings; `warning_count` counts them all.
+  std::vector<Warning> warnings;
+  std::uint64_t warning_count = 0;
+  /// The checksums asked for, as lower-case hex digits.
+  std::vector<std::pair<HashKind, std::string>> hashes;
+
+  /// The format's row, for a file in a format read here.
+  const FormatTraits* Format() const {
+    return identity != nullptr && identity->readable ? &Traits(identity->format) : nullptr;
+  }
+
+  friend bool operator==(const FileReport&, const FileReport&) = default;
+};
+
+/// Receives a file's report as it is read: the facts, each name, the rest.
+class ReportSink {
+ public:
+  /// The facts known before the names.
+  virtual void Begin(const FileReport& report) = 0;
+  virtual void Name(const NameReport& name) = 0;
+  /// The whole report but its names.
+  virtual void End(const FileReport& report) = 0;
+
+ protected:
+  ~ReportSink() = default;
+};
+
+}  // namespace wks

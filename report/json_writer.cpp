@@ -1,0 +1,118 @@
+#include "report/json_writer.h"
+
+#include <cstdio>
+
+#include "report/digest_reader.h"
+#include "report/json_text.h"
+
+namespace wks {
+namespace {
+
+void Key(const char* key, std::string& out) {
+  out += ",\"";
+  out += key;
+  out += "\":";
+}
+
+void StringOrNull(std::string_view text, bool known, std::string& out) {
+  if (known) {
+    AppendJsonString(text, out);
+  } else {
+    out += "null";
+  }
+}
+
+void Offset(const std::optional<std::uint64_t>& offset, std::string& out) {
+  if (!offset) return;
+  Key("offset", out);
+  out += std::to_string(*offset);
+}
+
+}  // namespace
+
+void JsonWriter::Begin(const FileReport& report) {
+  std::string& out = out_.Text();
+  out += '{';
+  AppendJsonFile(report.path, out);
+  Key("size", out);
+  out += report.size ? std::to_string(*report.size) : "null";
+  const FormatTraits* format = report.Format();
+  Key("format", out);
+  StringOrNull(format != nullptr ? format->name : "", format != nullptr, out);
+  Key("version", out);
+  char version[8];
+  std::snprintf(version, sizeof version, "%04X", unsigned{report.version.value_or(0)});
+  StringOrNull(version, report.version.has_value(), out);
+  const VersionTraits* identity = report.identity;
+  Key("product", out);
+  StringOrNull(identity != nullptr ? identity->product : "", identity != nullptr, out);
+  Key("puid", out);
+  StringOrNull(identity != nullptr ? identity->puid : "", identity != nullptr && !identity->puid.empty(), out);
+  Key("mime", out);
+  StringOrNull(identity != nullptr ? identity->mime : "", identity != nullptr && !identity->mime.empty(), out);
+  Key("extension_mismatch", out);
+  out += report.extension_mismatch ? (*report.extension_mismatch ? "true" : "false") : "null";
+  names_open_ = format != nullptr;
+  first_name_ = true;
+  if (names_open_) out += ",\"names\":[";
+  out_.PieceDone();
+}
+
+void JsonWriter::Name(const NameReport& name) {
+  std::string& out = out_.Text();
+  if (!first_name_) out += ',';
+  first_name_ = false;
+  out += "{\"name\":";
+  AppendJsonString(name.name, out);
+  out += ",\"first\":";
+  StringOrNull(name.first.value_or(""), name.first.has_value(), out);
+  out += ",\"last\":";
+  StringOrNull(name.last.value_or(""), name.last.has_value(), out);
+  out += '}';
+  out_.PieceDone();
+}
+
+void JsonWriter::End(const FileReport& report) {
+  std::string& out = out_.Text();
+  if (names_open_) out += ']';
+  Key("sheets", out);
+  out += report.sheets && report.Format() != nullptr ? std::to_string(*report.sheets) : "null";
+  Key("outcome", out);
+  AppendJsonString(OutcomeWord(report.outcome), out);
+  if (report.problem) {
+    Key("problem", out);
+    out += "{\"kind\":";
+    AppendJsonString(ProblemWord(report.problem->kind), out);
+    Offset(report.problem->offset, out);
+    out += ",\"message\":";
+    AppendJsonString(report.problem->message, out);
+    out += '}';
+    // The sentence alone, under the key that scripts have always read.
+    Key("error", out);
+    AppendJsonString(report.problem->message, out);
+  }
+  Key("warnings", out);
+  out += '[';
+  for (std::size_t i = 0; i < report.warnings.size(); ++i) {
+    if (i > 0) out += ',';
+    out += "{\"kind\":";
+    AppendJsonString(WarningWord(report.warnings[i].kind), out);
+    Offset(report.warnings[i].offset, out);
+    out += ",\"message\":";
+    AppendJsonString(report.warnings[i].message, out);
+    out += '}';
+  }
+  out += ']';
+  if (report.warning_count > report.warnings.size()) {
+    Key("warnings_not_listed", out);
+    out += std::to_string(report.warning_count - report.warnings.size());
+  }
+  for (const auto& [kind, sum] : report.hashes) {
+    Key(HashName(kind).data(), out);
+    AppendJsonString(sum, out);
+  }
+  out += "}\n";
+  out_.PieceDone();
+}
+
+}  // namespace wks

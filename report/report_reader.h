@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "report/content_description.h"
+#include "report/file_report.h"
+#include "report/report_options.h"
+#include "worksheet/byte_reader.h"
+#include "worksheet/byte_source.h"
+#include "worksheet/read_error.h"
+
+namespace wks {
+
+/// Facts about a file that its bytes do not tell.
+struct InputFacts {
+  /// The path's bytes as named or found ("-" for standard input).
+  std::string path;
+  /// The file's length, for a regular file or bytes in memory.
+  std::optional<std::uint64_t> size;
+  /// Found in a directory walk: read only when it is a worksheet, and
+  /// passed over without a report otherwise.
+  bool found = false;
+};
+
+/// What a reading gave, beyond what the sink heard.
+struct ReadSummary {
+  /// False for a file found in a walk that is no worksheet: the sink heard nothing.
+  bool shown = true;
+  Outcome outcome = Outcome::Ok;
+  std::uint64_t names = 0;
+  std::uint64_t warnings = 0;
+};
+
+/// Reads files into reports through the worksheet library, with a buffer
+/// and a libmagic handle of its own: one reader per thread. Never throws for
+/// a file's content, nor for a lack of memory while reading one: each is a
+/// problem of that file's report.
+class ReportReader {
+ public:
+  explicit ReportReader(ReportOptions options, ByteSource::RefillHook on_refill = {});
+  ReportReader(const ReportReader&) = delete;
+  ReportReader& operator=(const ReportReader&) = delete;
+
+  /// Reads the file whose bytes `bytes` gives and hands its report to `sink`.
+  ReadSummary Read(const InputFacts& facts, ByteReader& bytes, ReportSink& sink);
+  /// The report of a file that could not be opened; nothing for a file
+  /// found in a walk that is no longer a regular file.
+  ReadSummary Fail(const InputFacts& facts, const ReadError& failure, ReportSink& sink);
+  /// The report of a file refused before any reading, such as a terminal.
+  ReadSummary Fail(const InputFacts& facts, Problem problem, ReportSink& sink);
+  /// Opens the regular file at `path` (never a FIFO or a device) and reads it.
+  ReadSummary ReadPath(const std::string& path, ReportSink& sink);
+
+  /// The source the bytes are read through, for counting them.
+  const ByteSource& Source() const { return source_; }
+
+ private:
+  class Walk;
+  /// Reads what is left of the file, for its checksums.
+  std::optional<Problem> ReadToTheEnd();
+
+  ReportOptions options_;
+  ByteSource source_;
+  ContentDescription description_;
+};
+
+}  // namespace wks

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "report/file_report.h"
+#include "report/report_output.h"
+
+namespace wks {
+
+/// Writes one line per name: the name padded to 16 columns, three blanks
+/// and the range (or "(no range)"); with `with_file`, each line starts with
+/// the path and ": ". Paths and names are escaped for a terminal.
+class TextWriter final : public ReportSink {
+ public:
+  TextWriter(ReportOutput& out, bool with_file) : out_(out), with_file_(with_file) {}
+
+  void Begin(const FileReport& report) override;
+  void Name(const NameReport& name) override;
+  void End(const FileReport&) override {}
+
+ private:
+  ReportOutput& out_;
+  bool with_file_;
+  std::string prefix_;
+};
+
+}  // namespace wks
