@@ -1,5 +1,6 @@
 #include "batch/jobs.h"
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <system_error>
@@ -16,6 +17,8 @@ constexpr std::uint64_t kInputsPerJob = 128;
 /// The most inputs a job takes at once, when they are there without waiting:
 /// small files are read faster than the locks would be taken for each.
 constexpr std::size_t kBatch = 32;
+/// Files read faster than this are taken in batches.
+constexpr std::chrono::microseconds kQuickFile{200};
 
 struct NumberedInput {
   std::uint64_t number = 0;
@@ -31,9 +34,9 @@ class Intake {
 
   /// Fills `taken` with the next inputs: one, waiting for it and for room,
   /// and up to a batch of those that need no wait. False when there are none left.
-  bool Take(std::vector<NumberedInput>& taken) {
+  bool Take(std::vector<NumberedInput>& taken, std::size_t batch) {
     const std::lock_guard lock(mutex_);
-    while (!ended_ && taken.size() < kBatch) {
+    while (!ended_ && taken.size() < batch) {
       if (stopping_()) {
         ended_ = true;
         break;
@@ -62,13 +65,21 @@ class Intake {
   bool ended_ = false;
 };
 
+/// A job takes one input at a time until the files prove quick to read:
+/// then a batch, since the lock would cost more than the reading. A few
+/// large files are so spread over the jobs, and many small ones taken in
+/// batches.
 void Work(Intake& intake, OrderedOutput& output, const InputReader& read) {
   std::vector<NumberedInput> taken;
-  while (intake.Take(taken)) {
+  std::size_t batch = 1;
+  while (intake.Take(taken, batch)) {
+    const auto start = std::chrono::steady_clock::now();
     for (const NumberedInput& numbered : taken) {
       OrderedOutput::Slot slot(output, numbered.number);
       read(numbered.input, slot);
     }
+    const auto each = (std::chrono::steady_clock::now() - start) / taken.size();
+    batch = each < kQuickFile ? kBatch : 1;
     taken.clear();
   }
 }
