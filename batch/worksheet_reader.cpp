@@ -36,6 +36,9 @@ class ResultSink final : public RecordSink {
   /// A record of an unusual length is no range name: nothing to show.
   void Skipped(const SkippedRecord&) override {}
   void TrailingData(std::uint64_t, std::uint64_t) override {}
+  /// No cells are asked for.
+  void CellsBegin(std::uint64_t) override {}
+  void WantedCell(const CellRecord&) override {}
 
   bool FormatKnown() const { return result_.format.has_value(); }
 

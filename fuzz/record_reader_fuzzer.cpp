@@ -36,6 +36,8 @@ class Collect : public wks::RecordSink {
   void Name(wks::NameRecord record) override { walk_.names.push_back(std::move(record)); }
   void Skipped(const wks::SkippedRecord& record) override { walk_.skipped.push_back(record); }
   void TrailingData(std::uint64_t offset, std::uint64_t length) override { walk_.trailing = {offset, length}; }
+  void CellsBegin(std::uint64_t) override {}
+  void WantedCell(const wks::CellRecord&) override {}
 
  private:
   Walk& walk_;
