@@ -59,8 +59,8 @@ std::size_t CellWalk::StepOver(std::span<const std::uint8_t> bytes) const {
   return at;
 }
 
-bool CellWalk::Take(CellKind kind, std::uint16_t type, std::uint16_t length, std::uint64_t offset,
-                    ByteSource& source, RecordSink& sink) {
+bool CellWalk::Take(CellKind kind, std::uint16_t type, std::uint16_t length, std::uint64_t offset, ByteSource& source,
+                    RecordSink& sink) {
   if (!begun_) {
     begun_ = true;
     sink.CellsBegin(offset);

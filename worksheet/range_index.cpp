@@ -14,10 +14,10 @@ using Box = RangeIndex::Box;
 std::array<std::int32_t, 3> Coordinates(const Cell& cell) { return {cell.sheet, cell.column, cell.row}; }
 
 Box Union(const Box& a, const Box& b) {
-  return {{std::min(a.first.sheet, b.first.sheet), std::min(a.first.column, b.first.column),
-           std::min(a.first.row, b.first.row)},
-          {std::max(a.last.sheet, b.last.sheet), std::max(a.last.column, b.last.column),
-           std::max(a.last.row, b.last.row)}};
+  return {
+      {std::min(a.first.sheet, b.first.sheet), std::min(a.first.column, b.first.column),
+       std::min(a.first.row, b.first.row)},
+      {std::max(a.last.sheet, b.last.sheet), std::max(a.last.column, b.last.column), std::max(a.last.row, b.last.row)}};
 }
 
 /// Twice the centre of `box` along `axis` (0 sheet, 1 column, 2 row).
