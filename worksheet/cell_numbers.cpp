@@ -61,6 +61,7 @@ std::optional<double> ExtendedToDouble(const std::uint8_t* bytes) {
   mantissa <<= shift;
   const int power = (exponent == 0 ? 1 : exponent) - kExtendedBias - shift;  // of the leading one
   const int biased = power + kDoubleBias;
+  if (biased >= kDoubleMaxBiased) return std::nullopt;
   std::uint64_t bits;
   if (biased >= 1) {
     // A normal double: the exponent field counts from the leading one's
