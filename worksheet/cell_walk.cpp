@@ -1,5 +1,6 @@
 #include "worksheet/cell_walk.h"
 
+#include <cstring>
 #include <variant>
 
 #include "worksheet/little_endian.h"
@@ -38,23 +39,49 @@ std::size_t CellWalk::StepOver(std::span<const std::uint8_t> bytes) const {
   const std::uint8_t* const data = bytes.data();
   const std::size_t size = bytes.size();
   constexpr std::size_t kShortest = kRecordHeaderSize + CellHeaderSize(kLayout);
-  // Where no range is wanted, the empty box rejects every place.
+  // Where no range is wanted, the empty box rejects every place. Each
+  // coordinate is tested by one unsigned comparison of its offset from the
+  // box's first cell.
   const RangeIndex::Box bounds = request_.ranges != nullptr ? request_.ranges->Bounds() : RangeIndex::Box{};
+  const auto span = [](std::int32_t first, std::int32_t last) {
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(last) - first);
+  };
+  const std::uint32_t sheets = span(bounds.first.sheet, bounds.last.sheet);
+  const std::uint32_t columns = span(bounds.first.column, bounds.last.column);
+  const std::uint32_t rows = span(bounds.first.row, bounds.last.row);
+  const bool empty = bounds.last.sheet < bounds.first.sheet || bounds.last.column < bounds.first.column ||
+                     bounds.last.row < bounds.first.row;
   const bool formulas = request_.formulas;
+  // A worksheet's cells come in runs of records with the same header: the
+  // kind of the run in hand is kept, and each record of it costs the test
+  // of its place alone. All zeros is the header of an empty BOF record.
+  std::uint32_t run_header = 0;
+  std::size_t run_stride = kRecordHeaderSize;
+  bool run_has_places = false;
   std::size_t at = 0;
   while (size - at >= kRecordHeaderSize) {
-    const std::uint16_t type = WordAt(data + at);
-    const std::size_t stride = kRecordHeaderSize + WordAt(data + at + 2);
-    if (stride > size - at) break;
-    const CellKind kind = KindOf(type);
-    if (kind == CellKind::None) {
-      if (type == stops_[0] || type == stops_[1] || type == stops_[2]) break;
-    } else if (kind != CellKind::Blank && kind != CellKind::FormulaText) {
+    std::uint32_t header;
+    std::memcpy(&header, data + at, sizeof header);
+    if (header != run_header) {
+      const std::uint16_t type = WordAt(data + at);
+      const CellKind kind = KindOf(type);
+      if (kind == CellKind::None && (type == stops_[0] || type == stops_[1] || type == stops_[2])) break;
+      run_stride = kRecordHeaderSize + WordAt(data + at + 2);
       // A text with no formula waiting for it belongs to no wanted cell.
-      if (stride < kShortest || (formulas && IsFormula(kind))) break;
-      if (bounds.Contains(CellPlace(kLayout, data + at + kRecordHeaderSize))) break;
+      run_has_places = kind != CellKind::None && kind != CellKind::Blank && kind != CellKind::FormulaText;
+      if (run_has_places && (run_stride < kShortest || (formulas && IsFormula(kind)))) break;
+      run_header = header;
     }
-    at += stride;
+    if (run_stride > size - at) break;
+    if (run_has_places && !empty) {
+      const Cell place = CellPlace(kLayout, data + at + kRecordHeaderSize);
+      if (static_cast<std::uint32_t>(place.row - bounds.first.row) <= rows &&
+          static_cast<std::uint32_t>(place.column - bounds.first.column) <= columns &&
+          static_cast<std::uint32_t>(place.sheet - bounds.first.sheet) <= sheets) {
+        break;
+      }
+    }
+    at += run_stride;
   }
   return at;
 }
