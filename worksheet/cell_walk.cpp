@@ -73,15 +73,30 @@ std::size_t CellWalk::StepOver(std::span<const std::uint8_t> bytes) const {
       run_header = header;
     }
     if (run_stride > size - at) break;
-    if (run_has_places && !empty) {
-      const Cell place = CellPlace(kLayout, data + at + kRecordHeaderSize);
-      if (static_cast<std::uint32_t>(place.row - bounds.first.row) <= rows &&
-          static_cast<std::uint32_t>(place.column - bounds.first.column) <= columns &&
-          static_cast<std::uint32_t>(place.sheet - bounds.first.sheet) <= sheets) {
+    if (!run_has_places || empty) {
+      at += run_stride;
+      continue;
+    }
+    // Along the run, each record costs the test of its place and of the next header.
+    const auto inside = [&](std::size_t from) {
+      const Cell place = CellPlace(kLayout, data + from + kRecordHeaderSize);
+      return static_cast<std::uint32_t>(place.row - bounds.first.row) <= rows &&
+             static_cast<std::uint32_t>(place.column - bounds.first.column) <= columns &&
+             static_cast<std::uint32_t>(place.sheet - bounds.first.sheet) <= sheets;
+    };
+    bool found = false;
+    for (;;) {
+      if (inside(at)) {
+        found = true;
         break;
       }
+      at += run_stride;
+      if (size - at < run_stride) break;
+      std::uint32_t next;
+      std::memcpy(&next, data + at, sizeof next);
+      if (next != run_header) break;
     }
-    at += run_stride;
+    if (found) break;
   }
   return at;
 }
