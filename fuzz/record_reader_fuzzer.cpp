@@ -1,11 +1,15 @@
 // Walks the record chain of any bytes as a worksheet file, through a small
 // read buffer picked by the first input byte and through the default one,
 // and holds the two walks to each other: the buffer must change nothing.
-// Checks what the walk hands out: names in file order from inside the data,
-// no problem past the end, and texts of valid UTF-8 without a control byte.
+// Each walk wants every formula and the cells of every name's range, added
+// as the names arrive. Checks what the walk hands out: names and cells in
+// file order from inside the data, no problem past the end, texts of valid
+// UTF-8 without a control byte, finite numbers, formulas with their bytes,
+// cells in range that the index covers.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,31 +18,63 @@
 #include <string_view>
 #include <vector>
 
+#include <variant>
+
 #include "worksheet/cell_text.h"
 #include "worksheet/name_text.h"
 #include "worksheet/record_reader.h"
 
 namespace {
 
+/// A cell as the walk handed it out, with its own copy of the formula's bytes.
+struct WalkedCell {
+  wks::Cell cell;
+  wks::CellValue value;
+  std::optional<std::uint8_t> format;
+  std::optional<std::string> formula;
+  bool in_wanted_range;
+  std::uint64_t offset;
+  bool operator==(const WalkedCell&) const = default;
+};
+
 struct Walk {
   std::vector<wks::FileFormat> formats;
   std::vector<wks::NameRecord> names;
   std::vector<wks::SkippedRecord> skipped;
   std::optional<std::pair<std::uint64_t, std::uint64_t>> trailing;
+  std::optional<std::uint64_t> cells_begin;
+  std::vector<WalkedCell> cells;
   std::optional<wks::ChainProblem> problem;
   bool operator==(const Walk&) const = default;
 };
 
 class Collect : public wks::RecordSink {
  public:
-  explicit Collect(Walk& walk) : walk_(walk) {}
+  Collect(Walk& walk, wks::RangeIndex& ranges) : walk_(walk), ranges_(ranges) {}
   void Format(const wks::FileFormat& format) override { walk_.formats.push_back(format); }
-  void Name(wks::NameRecord record) override { walk_.names.push_back(std::move(record)); }
+  void Name(wks::NameRecord record) override {
+    if (record.range) ranges_.Add(*record.range);
+    walk_.names.push_back(std::move(record));
+  }
   void Skipped(const wks::SkippedRecord& record) override { walk_.skipped.push_back(record); }
   void TrailingData(std::uint64_t offset, std::uint64_t length) override { walk_.trailing = {offset, length}; }
+  void CellsBegin(std::uint64_t offset) override {
+    if (walk_.cells_begin || !walk_.cells.empty()) std::abort();  // once, before any cell
+    walk_.cells_begin = offset;
+  }
+  void WantedCell(const wks::CellRecord& record) override {
+    // A cell said to be in range is; one that is not is a formula.
+    if (record.in_wanted_range != ranges_.Covers(record.cell)) std::abort();
+    if (!record.in_wanted_range && !record.formula) std::abort();
+    std::optional<std::string> formula;
+    if (record.formula) formula = std::string(record.formula->bytes.begin(), record.formula->bytes.end());
+    walk_.cells.push_back(
+        {record.cell, record.value, record.format, formula, record.in_wanted_range, record.offset});
+  }
 
  private:
   Walk& walk_;
+  wks::RangeIndex& ranges_;
 };
 
 Walk WalkFile(int fd, std::size_t size, std::size_t buffer_size) {
@@ -46,8 +82,9 @@ Walk WalkFile(int fd, std::size_t size, std::size_t buffer_size) {
   Walk walk;
   wks::ByteSource source(buffer_size);
   source.Start(fd, size);
-  Collect sink(walk);
-  walk.problem = wks::ReadRecordChain(source, sink);
+  wks::RangeIndex ranges;
+  Collect sink(walk, ranges);
+  walk.problem = wks::ReadRecordChain(source, sink, {&ranges, true});
   return walk;
 }
 
@@ -80,6 +117,25 @@ void CheckWalk(const Walk& walk, std::size_t size) {
       if (!IsVisibleUtf8(wks::CellText(record.range->first, sheets) + wks::CellText(record.range->last, sheets))) {
         std::abort();
       }
+    }
+  }
+  if (walk.formats.empty() && (walk.cells_begin || !walk.cells.empty())) std::abort();
+  if (walk.cells_begin && *walk.cells_begin + 4 > size) std::abort();
+  std::uint64_t cell_after = walk.cells_begin.value_or(0);
+  for (const WalkedCell& cell : walk.cells) {
+    // Each cell comes from a record after the one before it, at or after
+    // the first cell record; its place is as stored, inside 16 bits.
+    if (!walk.cells_begin || cell.offset < cell_after || cell.offset + 4 > size) std::abort();
+    cell_after = cell.offset + 4;
+    if (cell.cell.sheet < 0 || cell.cell.sheet > 255 || cell.cell.column < 0 || cell.cell.column > 65535 ||
+        cell.cell.row < 0 || cell.cell.row > 65535) {
+      std::abort();
+    }
+    if (const double* number = std::get_if<double>(&cell.value); number && !std::isfinite(*number)) std::abort();
+    if (const std::string* text = std::get_if<std::string>(&cell.value); text && !IsVisibleUtf8(*text)) std::abort();
+    if (cell.formula && cell.formula->size() > size) std::abort();
+    if (cell.format.has_value() != (wks::Traits(walk.formats[0].format).cell_layout == wks::CellLayout::Dos)) {
+      std::abort();
     }
   }
   for (const wks::SkippedRecord& record : walk.skipped) {

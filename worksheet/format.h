@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace wks {
@@ -22,14 +24,79 @@ enum class NameLayout {
   Sheets,
 };
 
-/// Where a format's cell records keep the cell's place.
+/// Where a format's cell records keep the cell's place: the header that
+/// starts every cell record's body.
 enum class CellLayout {
-  /// A format byte, then unsigned 16-bit column and row (WKS, WRK, WK1, WQ1).
+  /// A format byte, then unsigned 16-bit column and row (WKS, WRK, WK1, WQ1):
+  /// 5 bytes.
   Dos,
-  /// 8-bit column, 8-bit page, 16-bit row (WQ2).
+  /// 8-bit column, 8-bit page, 16-bit row, then the 16-bit style word whose
+  /// high byte numbers one of the notebook's cell styles (0xFF0F is the
+  /// default style): 6 bytes (WQ2). The display format lives in the style.
   Paged,
-  /// 16-bit row, 8-bit sheet, 8-bit column (WK3 and later).
+  /// 16-bit row, 8-bit sheet, 8-bit column: 4 bytes (WK3 and later).
   Sheets,
+};
+
+/// The bytes of a cell record's header in `layout`.
+constexpr std::size_t CellHeaderSize(CellLayout layout) {
+  return layout == CellLayout::Dos ? 5 : layout == CellLayout::Paged ? 6 : 4;
+}
+
+/// What a cell record holds after its header.
+enum class CellKind : std::uint8_t {
+  /// No cell: a record of another kind.
+  None,
+  /// Formatted but empty.
+  Blank,
+  /// A signed 16-bit integer.
+  Integer,
+  /// An 8-byte IEEE double, in which the infinities stand for NA and ERR.
+  Number,
+  /// An alignment prefix and the text.
+  Label,
+  /// The cached value as `Number` holds it, a 16-bit length and the formula.
+  Formula,
+  /// The text that the formula just before it gives.
+  FormulaText,
+  /// A 10-byte (80-bit extended) number.
+  Extended,
+  /// A 16-bit number, an integer or a mantissa with a scale.
+  Small,
+  /// A 32-bit number, a mantissa with a power of ten.
+  Packed,
+  /// The cached value as `Extended` holds it, then the formula to the end.
+  ExtendedFormula,
+  /// The cached value as `Number` holds it, then the formula to the end.
+  NumberFormula,
+  /// The cell shows ERR.
+  Error,
+  /// The cell shows NA.
+  NotAvailable,
+};
+
+/// One record type of a format's cells.
+struct CellRecordType {
+  std::uint16_t type;
+  CellKind kind;
+};
+
+/// Cell kinds are told apart by types below this in every format.
+inline constexpr std::uint16_t kCellTypeLimit = 0x40;
+
+/// How a format's labels and formula texts keep their text.
+enum class TextLayout {
+  /// The text runs to a NUL (or to the record's end).
+  NulEnded,
+  /// A byte counts the text (Quattro Pro).
+  Counted,
+};
+
+/// The record that seals a file with a password, where it follows the
+/// beginning-of-file record; a length of 0 where the format has none.
+struct PasswordRecord {
+  std::uint16_t type;
+  std::uint16_t length;
 };
 
 /// The notation and byte codes of a format's formulas.
@@ -67,8 +134,12 @@ struct FormatTraits {
   std::uint16_t name_fields_size;
   NameLayout name_layout;
   CellLayout cell_layout;
+  /// The record types of the cells, one row per type.
+  std::span<const CellRecordType> cell_records;
+  TextLayout text_layout;
   FormulaFamily formula_family;
   CellLimits limits;
+  PasswordRecord password;
   /// The writers keep sections of their own after the end-of-file record
   /// (1-2-3 from release 3 on: formatting, document properties).
   bool sections_after_eof;

@@ -23,28 +23,76 @@ constexpr CellLimits kRelease2Limits{0, 255, 8191};
 constexpr CellLimits kRelease3Limits{255, 255, 8191};
 constexpr CellLimits k97Limits{255, 255, 65535};
 
+/// The cell records of 1-2-3 releases 1A and 2, Symphony and Quattro Pro
+/// for DOS. STRING (0x0033) follows a formula whose cached value is a NaN
+/// and holds the text that the formula gives (1-2-3 release 2 writes it
+/// too, as CORE and POPCAL show).
+// clang-format off
+constexpr CellRecordType kDosCells[] = {
+  {0x000C, CellKind::Blank},   {0x000D, CellKind::Integer}, {0x000E, CellKind::Number},
+  {0x000F, CellKind::Label},   {0x0010, CellKind::Formula}, {0x0033, CellKind::FormulaText},
+};
+/// The cell records of 1-2-3 from release 3 on. 0x001A holds the text of
+/// the formula just before it; 0x0025 is a packed 32-bit number, 0x0027 an
+/// 8-byte double and 0x0028 a formula with an 8-byte cached value, which
+/// 1-2-3 97 writes where release 3 wrote 0x0017 and 0x0019.
+constexpr CellRecordType kSheetsCells[] = {
+  {0x0014, CellKind::Error},    {0x0015, CellKind::NotAvailable},    {0x0016, CellKind::Label},
+  {0x0017, CellKind::Extended}, {0x0018, CellKind::Small},           {0x0019, CellKind::ExtendedFormula},
+  {0x001A, CellKind::FormulaText}, {0x0025, CellKind::Packed},       {0x0027, CellKind::Number},
+  {0x0028, CellKind::NumberFormula},
+};
+// clang-format on
+
+/// The key of 1-2-3's password: the bodies after it are scrambled.
+constexpr PasswordRecord kDosPassword{0x004B, 2};
+/// 1-2-3 from release 3 on keeps 16 bytes of key in record 0x0002.
+constexpr PasswordRecord kSheetsPassword{0x0002, 16};
+/// Quattro Pro's 0x004B holds something else, and seals nothing.
+constexpr PasswordRecord kNoPassword{0, 0};
+
 // clang-format off
 constexpr std::array<FormatTraits, 8> kFormats{{
   // format            name   sheets name types                               lengths   fields
-  //                   name layout          cell layout         formulas                 limits, after EOF
+  //                   name layout          cell layout         cells          text layout
+  //                   formulas                limits           password         after EOF
   {Format::Wks,        "WKS", false, {kNameType, kNameType},                 {24, 24}, 24,
-                       NameLayout::Dos,     CellLayout::Dos,    FormulaFamily::Lotus,    kRelease1Limits, false},
+                       NameLayout::Dos,     CellLayout::Dos,    kDosCells,     TextLayout::NulEnded,
+                       FormulaFamily::Lotus,   kRelease1Limits, kDosPassword,    false},
   {Format::Wrk,        "WRK", false, {kSymphonyNameType, kSymphonyNameType}, {25, 25}, 24,
-                       NameLayout::Dos,     CellLayout::Dos,    FormulaFamily::Lotus,    kRelease2Limits, false},
+                       NameLayout::Dos,     CellLayout::Dos,    kDosCells,     TextLayout::NulEnded,
+                       FormulaFamily::Lotus,   kRelease2Limits, kDosPassword,    false},
   {Format::Wk1,        "WK1", false, {kNameType, kSymphonyNameType},         {24, 25}, 24,
-                       NameLayout::Dos,     CellLayout::Dos,    FormulaFamily::Lotus,    kRelease2Limits, false},
+                       NameLayout::Dos,     CellLayout::Dos,    kDosCells,     TextLayout::NulEnded,
+                       FormulaFamily::Lotus,   kRelease2Limits, kDosPassword,    false},
   {Format::Wq1,        "WQ1", false, {kNameType, kNameType},                 {24, 24}, 24,
-                       NameLayout::Counted, CellLayout::Dos,    FormulaFamily::Quattro,  kRelease2Limits, false},
+                       NameLayout::Counted, CellLayout::Dos,    kDosCells,     TextLayout::Counted,
+                       FormulaFamily::Quattro, kRelease2Limits, kNoPassword,     false},
   {Format::Wq2,        "WQ2", true,  {kNameType, kNameType},                 {30, 30}, 30,
-                       NameLayout::Paged,   CellLayout::Paged,  FormulaFamily::Quattro,  kRelease3Limits, false},
+                       NameLayout::Paged,   CellLayout::Paged,  kDosCells,     TextLayout::Counted,
+                       FormulaFamily::Quattro, kRelease3Limits, kNoPassword,     false},
   {Format::Wk3,        "WK3", true,  {kUserRangeType, kUserRangeType},       {26, 26}, 26,
-                       NameLayout::Sheets,  CellLayout::Sheets, FormulaFamily::Lotus3D,  kRelease3Limits, true},
+                       NameLayout::Sheets,  CellLayout::Sheets, kSheetsCells,  TextLayout::NulEnded,
+                       FormulaFamily::Lotus3D, kRelease3Limits, kSheetsPassword, true},
   {Format::Wk4,        "WK4", true,  {kUserRangeType, kUserRangeType},       {26, 26}, 26,
-                       NameLayout::Sheets,  CellLayout::Sheets, FormulaFamily::Lotus3D,  kRelease3Limits, true},
+                       NameLayout::Sheets,  CellLayout::Sheets, kSheetsCells,  TextLayout::NulEnded,
+                       FormulaFamily::Lotus3D, kRelease3Limits, kSheetsPassword, true},
   {Format::Lotus123,   "123", true,  {kUserRangeType, kUserRangeType},       {26, 26}, 26,
-                       NameLayout::Sheets,  CellLayout::Sheets, FormulaFamily::Lotus3D,  k97Limits, true},
+                       NameLayout::Sheets,  CellLayout::Sheets, kSheetsCells,  TextLayout::NulEnded,
+                       FormulaFamily::Lotus3D, k97Limits,       kSheetsPassword, true},
 }};
 // clang-format on
+
+static_assert(
+    [] {
+      for (const FormatTraits& traits : kFormats) {
+        for (const CellRecordType& record : traits.cell_records) {
+          if (record.type >= kCellTypeLimit || record.kind == CellKind::None) return false;
+        }
+      }
+      return true;
+    }(),
+    "every cell record type is below kCellTypeLimit");
 
 static_assert(
     [] {

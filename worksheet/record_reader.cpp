@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "worksheet/bof_record.h"
+#include "worksheet/cell_walk.h"
 #include "worksheet/little_endian.h"
 #include "worksheet/name_fields.h"
 
@@ -15,9 +16,6 @@ namespace {
 
 constexpr std::uint16_t kBofType = 0x0000;
 constexpr std::uint16_t kEofType = 0x0001;
-/// The password's key: where it follows the BOF, every body after it is scrambled.
-constexpr std::uint16_t kPasswordType = 0x004B;
-constexpr std::uint16_t kPasswordLength = 2;
 constexpr std::size_t kHeaderSize = 4;
 /// A BOF body begins with the version word.
 constexpr std::uint16_t kVersionSize = 2;
@@ -35,16 +33,26 @@ struct ChainEnd {};
 using Step = std::variant<GoOn, ChainEnd, ChainProblem>;
 using HeaderStep = std::variant<RecordHeader, ChainEnd, ChainProblem>;
 
-bool SealedByPassword(Format format, const RecordHeader& header) {
-  const bool dos_lotus = format == Format::Wks || format == Format::Wrk || format == Format::Wk1;
-  return dos_lotus && header.type == kPasswordType && header.length == kPasswordLength;
+/// Where the password's key follows the BOF, every body after it is scrambled.
+bool SealedByPassword(const FormatTraits& traits, const RecordHeader& header) {
+  return traits.password.length != 0 && header.type == traits.password.type &&
+         header.length == traits.password.length;
 }
 
 class ChainWalk {
  public:
-  ChainWalk(ByteSource& source, RecordSink& sink) : source_(source), sink_(sink) {}
+  ChainWalk(ByteSource& source, RecordSink& sink, const CellRequest& request)
+      : source_(source), sink_(sink), request_(request) {}
 
   std::optional<ChainProblem> Run() {
+    std::optional<ChainProblem> problem = Walk();
+    // A formula still waiting for its text has none.
+    if (cells_) cells_->HandOutWaiting(sink_);
+    return problem;
+  }
+
+ private:
+  std::optional<ChainProblem> Walk() {
     if (source_.Available().empty()) return EndOfData(ChainProblem::Kind::Empty);
     auto format = ReadBof();
     if (auto* problem = std::get_if<ChainProblem>(&format)) return *problem;
@@ -53,11 +61,14 @@ class ChainWalk {
     sections_after_eof_ = traits.sections_after_eof;
     name_types_ = {traits.name_types[0], traits.name_types[1]};
     name_fields_size_ = traits.name_fields_size;
+    if (request_.ranges != nullptr || request_.formulas) {
+      cells_.emplace(std::get<FileFormat>(format), request_, std::array{kEofType, name_types_[0], name_types_[1]});
+    }
     sink_.Format(std::get<FileFormat>(format));
 
     // The record after the BOF tells whether the file is sealed.
     HeaderStep next = ReadHeader();
-    if (const auto* header = std::get_if<RecordHeader>(&next); header && SealedByPassword(format_, *header)) {
+    if (const auto* header = std::get_if<RecordHeader>(&next); header && SealedByPassword(traits, *header)) {
       return Problem(ChainProblem::Kind::PasswordProtected, header->offset);
     }
     for (;;) {
@@ -66,12 +77,12 @@ class ChainWalk {
       Step step = TakeRecord(std::get<RecordHeader>(next));
       if (std::holds_alternative<ChainEnd>(step)) return LookPastEnd();
       if (auto* problem = std::get_if<ChainProblem>(&step)) return *problem;
-      source_.Consume(StepOverPlainRecords(source_.Buffered()));
+      // Without cells wanted, the walk steps over cell records as over any other.
+      source_.Consume(cells_ ? cells_->StepOverUnwanted(source_.Buffered()) : StepOverPlainRecords(source_.Buffered()));
       next = ReadHeader();
     }
   }
 
- private:
   bool IsWanted(std::uint16_t type) const {
     return type == kEofType || type == name_types_[0] || type == name_types_[1];
   }
@@ -163,6 +174,14 @@ class ChainWalk {
 
   /// Takes the body of the record whose header has just been read.
   Step TakeRecord(const RecordHeader& header) {
+    if (cells_) {
+      const CellKind kind = cells_->KindOf(header.type);
+      if (kind != CellKind::None) {
+        if (!cells_->Take(kind, header.type, header.length, header.offset, source_, sink_)) return DataEnded(header);
+        return GoOn{};
+      }
+      cells_->HandOutWaiting(sink_);
+    }
     // The walk ends at the EOF record's header, whatever length it gives.
     if (header.type == kEofType) return ChainEnd{};
     if (header.type != name_types_[0] && header.type != name_types_[1]) {
@@ -226,6 +245,9 @@ class ChainWalk {
 
   ByteSource& source_;
   RecordSink& sink_;
+  const CellRequest& request_;
+  /// Only where cells are wanted.
+  std::optional<CellWalk> cells_;
   Format format_ = Format::Wks;
   std::array<std::uint16_t, 2> name_types_{};
   std::size_t name_fields_size_ = 0;
@@ -234,8 +256,8 @@ class ChainWalk {
 
 }  // namespace
 
-std::optional<ChainProblem> ReadRecordChain(ByteSource& source, RecordSink& sink) {
-  return ChainWalk(source, sink).Run();
+std::optional<ChainProblem> ReadRecordChain(ByteSource& source, RecordSink& sink, const CellRequest& cells) {
+  return ChainWalk(source, sink, cells).Run();
 }
 
 }  // namespace wks

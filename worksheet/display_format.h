@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace wks {
+
+/// What a cell's display format shows of a number.
+enum class Shows { Number, Date, Time };
+
+/// A DOS format byte as 1-2-3 names it on its status line.
+struct DisplayFormat {
+  /// F2, S3, C0, P1, ,2 (fixed, scientific, currency, percent, comma with
+  /// their decimals), +/-, G, D1 to D5 (dates), D6 to D9 (times), T, H.
+  std::string code;
+  Shows shows = Shows::Number;
+
+  friend bool operator==(const DisplayFormat&, const DisplayFormat&) = default;
+};
+
+/// The display format of the format byte of a cell in WKS, WRK, WK1 or WQ1
+/// (bit 7, protection, aside); none for the worksheet's default format and
+/// for the two codes that 1-2-3 leaves unused (types 5 and 6, specials 13
+/// and 14). Quattro Pro for DOS writes the same bytes.
+std::optional<DisplayFormat> DisplayFormatOf(std::uint8_t format);
+
+/// The ISO date (1985-07-31) of the whole days of a Lotus serial number:
+/// day 1 is 1900-01-01, and day 60 is the 29 February 1900 that Lotus
+/// counts and that never was, so none; none below day 1 and past
+/// 9999-12-31.
+std::optional<std::string> IsoDate(double serial);
+
+/// The ISO time (14:30:00) of the fraction of a Lotus serial number, to
+/// the nearest second (a fraction that rounds to a whole day is 00:00:00);
+/// none for a negative number.
+std::optional<std::string> IsoTime(double serial);
+
+}  // namespace wks
