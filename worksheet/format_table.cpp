@@ -26,23 +26,23 @@ constexpr CellLimits k97Limits{255, 255, 65535};
 // clang-format off
 constexpr std::array<FormatTraits, 8> kFormats{{
   // format            name   sheets name types                               lengths   fields
-  //                   name layout          cell layout         formulas                 limits, after EOF
+  //                   name layout          cell layout         formulas                 their numbers              limits, after EOF
   {Format::Wks,        "WKS", false, {kNameType, kNameType},                 {24, 24}, 24,
-                       NameLayout::Dos,     CellLayout::Dos,    FormulaFamily::Lotus,    kRelease1Limits, false},
+                       NameLayout::Dos,     CellLayout::Dos,    FormulaFamily::Lotus,    FormulaNumbers::Dos,       kRelease1Limits, false},
   {Format::Wrk,        "WRK", false, {kSymphonyNameType, kSymphonyNameType}, {25, 25}, 24,
-                       NameLayout::Dos,     CellLayout::Dos,    FormulaFamily::Lotus,    kRelease2Limits, false},
+                       NameLayout::Dos,     CellLayout::Dos,    FormulaFamily::Lotus,    FormulaNumbers::Dos,       kRelease2Limits, false},
   {Format::Wk1,        "WK1", false, {kNameType, kSymphonyNameType},         {24, 25}, 24,
-                       NameLayout::Dos,     CellLayout::Dos,    FormulaFamily::Lotus,    kRelease2Limits, false},
+                       NameLayout::Dos,     CellLayout::Dos,    FormulaFamily::Lotus,    FormulaNumbers::Dos,       kRelease2Limits, false},
   {Format::Wq1,        "WQ1", false, {kNameType, kNameType},                 {24, 24}, 24,
-                       NameLayout::Counted, CellLayout::Dos,    FormulaFamily::Quattro,  kRelease2Limits, false},
+                       NameLayout::Counted, CellLayout::Dos,    FormulaFamily::Quattro,  FormulaNumbers::Dos,       kRelease2Limits, false},
   {Format::Wq2,        "WQ2", true,  {kNameType, kNameType},                 {30, 30}, 30,
-                       NameLayout::Paged,   CellLayout::Paged,  FormulaFamily::Quattro,  kRelease3Limits, false},
+                       NameLayout::Paged,   CellLayout::Paged,  FormulaFamily::Quattro,  FormulaNumbers::Dos,       kRelease3Limits, false},
   {Format::Wk3,        "WK3", true,  {kUserRangeType, kUserRangeType},       {26, 26}, 26,
-                       NameLayout::Sheets,  CellLayout::Sheets, FormulaFamily::Lotus3D,  kRelease3Limits, true},
+                       NameLayout::Sheets,  CellLayout::Sheets, FormulaFamily::Lotus3D,  FormulaNumbers::Extended,  kRelease3Limits, true},
   {Format::Wk4,        "WK4", true,  {kUserRangeType, kUserRangeType},       {26, 26}, 26,
-                       NameLayout::Sheets,  CellLayout::Sheets, FormulaFamily::Lotus3D,  kRelease3Limits, true},
+                       NameLayout::Sheets,  CellLayout::Sheets, FormulaFamily::Lotus3D,  FormulaNumbers::Extended,  kRelease3Limits, true},
   {Format::Lotus123,   "123", true,  {kUserRangeType, kUserRangeType},       {26, 26}, 26,
-                       NameLayout::Sheets,  CellLayout::Sheets, FormulaFamily::Lotus3D,  k97Limits, true},
+                       NameLayout::Sheets,  CellLayout::Sheets, FormulaFamily::Lotus3D,  FormulaNumbers::Packed,    k97Limits, true},
 }};
 // clang-format on
 
