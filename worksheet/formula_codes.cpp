@@ -19,10 +19,9 @@ using CodeTable = std::array<FormulaCode, 256>;
 template <std::size_t... N>
 constexpr CodeTable MakeTable(const CodeRow (&... lists)[N]) {
   CodeTable table{};
-  ((
-       [&] {
-         for (const CodeRow& row : lists) table[row.code] = row.row;
-       }()),
+  (([&] {
+     for (const CodeRow& row : lists) table[row.code] = row.row;
+   }()),
    ...);
   return table;
 }

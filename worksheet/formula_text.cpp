@@ -64,8 +64,8 @@ Piece FormulaPrinter::Reference(const FormulaToken& token) const {
   if (range && names_ != nullptr && (token.first.AllAbsolute() || token.first.AllRelative()) &&
       token.last.AllAbsolute() == token.first.AllAbsolute() && token.last.AllRelative() == token.first.AllRelative()) {
     const std::string_view name = names_->NameOf(CellRange{token.first.cell, token.last.cell});
-    if (!name.empty()) return Piece{(token.first.AllAbsolute() ? "$" : "") + std::string(name), kOperandPrecedence,
-                                    false, true};
+    if (!name.empty())
+      return Piece{(token.first.AllAbsolute() ? "$" : "") + std::string(name), kOperandPrecedence, false, true};
   }
   // A reference shows its sheet only where it leaves the formula's sheet;
   // a range shows it on both ends or on neither.

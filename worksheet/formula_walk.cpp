@@ -181,9 +181,7 @@ bool FormulaWalker::ReadOperand(FormulaToken& token, std::uint8_t code) {
       at_ = at + size;
       return true;
     }
-    case CodeKind::ListFunction:
-      at_ = at + 2;
-      return true;
+    case CodeKind::ListFunction: at_ = at + 2; return true;
     case CodeKind::AddIn: {
       // The argument count, the name's length in a word, then the name.
       if (!fits(4)) return cut();
@@ -193,9 +191,7 @@ bool FormulaWalker::ReadOperand(FormulaToken& token, std::uint8_t code) {
       at_ = at + 4 + length;
       return true;
     }
-    default:
-      at_ = at + 1;
-      return true;
+    default: at_ = at + 1; return true;
   }
 }
 
@@ -308,7 +304,8 @@ bool FormulaWalker::ReadQuattroCell(std::size_t at, bool paged, FormulaCell& cel
   cell.cell.sheet = site_.cell.sheet;
   cell.sheet_absolute = false;
   if (paged) {
-    return coordinate(WordAt(bytes_.data() + at + 4), site_.cell.sheet, Axis::Page, cell.sheet_absolute, cell.cell.sheet);
+    return coordinate(WordAt(bytes_.data() + at + 4), site_.cell.sheet, Axis::Page, cell.sheet_absolute,
+                      cell.cell.sheet);
   }
   return true;
 }

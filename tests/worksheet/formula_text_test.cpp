@@ -53,9 +53,22 @@ struct Case {
 };
 
 // An A1 and a B1 and an A12 from C5, each a whole reference operand.
-Bytes A1() { Builder b; b({0x01}); return Rel(b, 0, 0).bytes; }
-Bytes B1() { Builder b; b({0x01}); return Rel(b, 1, 0).bytes; }
-Bytes A1A12() { Builder b; b({0x02}); Rel(b, 0, 0); return Rel(b, 0, 11).bytes; }
+Bytes A1() {
+  Builder b;
+  b({0x01});
+  return Rel(b, 0, 0).bytes;
+}
+Bytes B1() {
+  Builder b;
+  b({0x01});
+  return Rel(b, 1, 0).bytes;
+}
+Bytes A1A12() {
+  Builder b;
+  b({0x02});
+  Rel(b, 0, 0);
+  return Rel(b, 0, 11).bytes;
+}
 Bytes Int(int value) { return Builder{}({0x05}).Word(value).bytes; }
 Bytes Join(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -93,8 +106,8 @@ TEST(FormulaTextTest, LotusOperatorsReferencesAndFunctions) {
       {"@NOW", Dos({0x37, 0x03})},
       {"@ABS(-1)", Join({Int(-1), Dos({0x21, 0x03})})},
       {"@MOD(A1,7)", Join({A1(), Int(7), Dos({0x2F, 0x03})})},
-      {"@REPLACE(\"ab\",0,1,\"c\")",
-       Join({Builder{}({0x06}).Text("ab").bytes, Int(0), Int(1), Builder{}({0x06}).Text("c").bytes, Dos({0x6A, 0x03})})},
+      {"@REPLACE(\"ab\",0,1,\"c\")", Join({Builder{}({0x06}).Text("ab").bytes, Int(0), Int(1),
+                                           Builder{}({0x06}).Text("c").bytes, Dos({0x6A, 0x03})})},
       {"@CHOOSE(A1,1,2)", Join({A1(), Int(1), Int(2), Dos({0x30, 0x03, 0x03})})},
       {"@MAX(A1..A12,B1,5)", Join({A1A12(), B1(), Int(5), Dos({0x54, 0x03, 0x03})})},
       {"@@(A1)", Join({A1(), Dos({0x73, 0x03})})},
@@ -215,14 +228,8 @@ TEST(FormulaTextTest, RefusalsGiveTheFaultTheCodeAndItsOffset) {
 TEST(FormulaTextTest, QuattroReferencesComeFromTheListAfterTheCodes) {
   // WQ1: where the cells start, where the ranges start; cells and ranges
   // are four bytes a cell. +A1*B1 in C5, then @SUM(A1..A12).
-  const Bytes wq1 = Builder{}
-                        .Word(8)
-                        .Word(16)({0x01, 0x01, 0x0B, 0x03})
-                        .Word(0x80FE)
-                        .Word(0x9FFC)
-                        .Word(0x80FF)
-                        .Word(0x9FFC)
-                        .bytes;
+  const Bytes wq1 =
+      Builder{}.Word(8).Word(16)({0x01, 0x01, 0x0B, 0x03}).Word(0x80FE).Word(0x9FFC).Word(0x80FF).Word(0x9FFC).bytes;
   EXPECT_EQ(Text(wq1, Site(Format::Wq1)), "+A1*B1");
   const Bytes sum = Builder{}.Word(8).Word(8)({0x02, 0x50, 0x01, 0x03}).Word(0).Word(0).Word(0x80FE).Word(0x8007).bytes;
   EXPECT_EQ(Text(sum, Site(Format::Wq1)), "@SUM($A$1..A12)");
@@ -244,7 +251,9 @@ TEST(FormulaTextTest, QuattroReferencesComeFromTheListAfterTheCodes) {
                         .bytes;
   EXPECT_EQ(Text(wq2, Site(Format::Wq2, Cell{0, 1, 14})), "@VLOOKUP($A$15,$A$2..$E$11,1)");
   // Quattro Pro's own functions.
-  const auto codes = [](std::initializer_list<int> c) { return Join({Builder{}.Word(2 + int(c.size())).bytes, Dos(c)}); };
+  const auto codes = [](std::initializer_list<int> c) {
+    return Join({Builder{}.Word(2 + int(c.size())).bytes, Dos(c)});
+  };
   EXPECT_EQ(Text(codes({0x8E, 0x03}), Site(Format::Wq2)), "@TODAY");
   EXPECT_EQ(Text(codes({0x05, 0x01, 0x00, 0x05, 0x02, 0x00, 0x7A, 0x02, 0x03}), Site(Format::Wq2)), "@STDS(1,2)");
   EXPECT_EQ(Text(codes({0x05, 0x01, 0x00, 0x8A, 0x03}), Site(Format::Wq2)), "@DEGREES(1)");
@@ -274,7 +283,8 @@ TEST(FormulaTextTest, Lotus3DReferencesNamesAndNumbers) {
   EXPECT_EQ(Text(Builder{}({0x07}).Text("SALES")({0x07}).Text("COSTS")({0x10, 0x03}).bytes, b3), "+SALES-COSTS");
   EXPECT_EQ(Text(Builder{}({0x08}).Text("SALES")({0x50, 0x01, 0x03}).bytes, b3), "@SUM($SALES)");
   // The operators' codes moved up.
-  const Bytes logic = Builder{}({0x05, 0x02, 0x00, 0x0E, 0x05, 0x02, 0x00, 0x1C, 0x1A, 0x06}).Text("a")({0x06})
+  const Bytes logic = Builder{}({0x05, 0x02, 0x00, 0x0E, 0x05, 0x02, 0x00, 0x1C, 0x1A, 0x06})
+                          .Text("a")({0x06})
                           .Text("b")({0x1E, 0x1B, 0x03})
                           .bytes;
   EXPECT_EQ(Text(logic, b3), "-1#AND##NOT#1#OR#(\"a\"&\"b\")");
