@@ -109,6 +109,18 @@ enum class FormulaFamily {
   Lotus3D,
 };
 
+/// How a format's formulas write their number constants.
+enum class FormulaNumbers {
+  /// An 8-byte IEEE double, or a signed 16-bit integer (the DOS formats).
+  Dos,
+  /// A 10-byte extended real, or a 16-bit packed small number (WK3 and WK4,
+  /// whose formula records hold the cell's value as a 10-byte real too).
+  Extended,
+  /// An 8-byte IEEE double, or a 32-bit packed number (1-2-3 97 on, whose
+  /// formula records hold the cell's value as an 8-byte double).
+  Packed,
+};
+
 /// The largest sheet, column and row (0-based) that a format can address.
 struct CellLimits {
   std::int32_t sheet = 0;
@@ -138,6 +150,7 @@ struct FormatTraits {
   std::span<const CellRecordType> cell_records;
   TextLayout text_layout;
   FormulaFamily formula_family;
+  FormulaNumbers formula_numbers;
   CellLimits limits;
   PasswordRecord password;
   /// The writers keep sections of their own after the end-of-file record

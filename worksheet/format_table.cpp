@@ -55,31 +55,31 @@ constexpr PasswordRecord kNoPassword{0, 0};
 constexpr std::array<FormatTraits, 8> kFormats{{
   // format            name   sheets name types                               lengths   fields
   //                   name layout          cell layout         cells          text layout
-  //                   formulas                limits           password         after EOF
+  //                   formulas                numbers                    limits           password         after EOF
   {Format::Wks,        "WKS", false, {kNameType, kNameType},                 {24, 24}, 24,
                        NameLayout::Dos,     CellLayout::Dos,    kDosCells,     TextLayout::NulEnded,
-                       FormulaFamily::Lotus,   kRelease1Limits, kDosPassword,    false},
+                       FormulaFamily::Lotus,   FormulaNumbers::Dos,       kRelease1Limits, kDosPassword,    false},
   {Format::Wrk,        "WRK", false, {kSymphonyNameType, kSymphonyNameType}, {25, 25}, 24,
                        NameLayout::Dos,     CellLayout::Dos,    kDosCells,     TextLayout::NulEnded,
-                       FormulaFamily::Lotus,   kRelease2Limits, kDosPassword,    false},
+                       FormulaFamily::Lotus,   FormulaNumbers::Dos,       kRelease2Limits, kDosPassword,    false},
   {Format::Wk1,        "WK1", false, {kNameType, kSymphonyNameType},         {24, 25}, 24,
                        NameLayout::Dos,     CellLayout::Dos,    kDosCells,     TextLayout::NulEnded,
-                       FormulaFamily::Lotus,   kRelease2Limits, kDosPassword,    false},
+                       FormulaFamily::Lotus,   FormulaNumbers::Dos,       kRelease2Limits, kDosPassword,    false},
   {Format::Wq1,        "WQ1", false, {kNameType, kNameType},                 {24, 24}, 24,
                        NameLayout::Counted, CellLayout::Dos,    kDosCells,     TextLayout::Counted,
-                       FormulaFamily::Quattro, kRelease2Limits, kNoPassword,     false},
+                       FormulaFamily::Quattro, FormulaNumbers::Dos,       kRelease2Limits, kNoPassword,     false},
   {Format::Wq2,        "WQ2", true,  {kNameType, kNameType},                 {30, 30}, 30,
                        NameLayout::Paged,   CellLayout::Paged,  kDosCells,     TextLayout::Counted,
-                       FormulaFamily::Quattro, kRelease3Limits, kNoPassword,     false},
+                       FormulaFamily::Quattro, FormulaNumbers::Dos,       kRelease3Limits, kNoPassword,     false},
   {Format::Wk3,        "WK3", true,  {kUserRangeType, kUserRangeType},       {26, 26}, 26,
                        NameLayout::Sheets,  CellLayout::Sheets, kSheetsCells,  TextLayout::NulEnded,
-                       FormulaFamily::Lotus3D, kRelease3Limits, kSheetsPassword, true},
+                       FormulaFamily::Lotus3D, FormulaNumbers::Extended,  kRelease3Limits, kSheetsPassword, true},
   {Format::Wk4,        "WK4", true,  {kUserRangeType, kUserRangeType},       {26, 26}, 26,
                        NameLayout::Sheets,  CellLayout::Sheets, kSheetsCells,  TextLayout::NulEnded,
-                       FormulaFamily::Lotus3D, kRelease3Limits, kSheetsPassword, true},
+                       FormulaFamily::Lotus3D, FormulaNumbers::Extended,  kRelease3Limits, kSheetsPassword, true},
   {Format::Lotus123,   "123", true,  {kUserRangeType, kUserRangeType},       {26, 26}, 26,
                        NameLayout::Sheets,  CellLayout::Sheets, kSheetsCells,  TextLayout::NulEnded,
-                       FormulaFamily::Lotus3D, k97Limits,       kSheetsPassword, true},
+                       FormulaFamily::Lotus3D, FormulaNumbers::Packed,    k97Limits,       kSheetsPassword, true},
 }};
 // clang-format on
 

@@ -1,0 +1,77 @@
+// Decodes any bytes as a formula of any format: the decoder gives text or a
+// refusal and never reads past the bytes; the references lister refuses
+// exactly what the decoder refuses; the text is UTF-8 without control
+// bytes. The first input byte picks the format, the next five the cell.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "worksheet/formula_references.h"
+#include "worksheet/formula_text.h"
+
+namespace {
+
+/// Every range of a few rows names itself, so that names are looked up.
+class EveryName final : public wks::RangeNames {
+ public:
+  std::string_view NameOf(const wks::CellRange& range) const override {
+    return range.first.row % 3 == 0 ? "NAME" : std::string_view{};
+  }
+};
+
+bool IsCleanUtf8(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t size = 1;
+    if (lead < 0x80) {
+      if (lead < 0x20 || lead == 0x7F) return false;
+    } else if ((lead & 0xE0) == 0xC0 && lead >= 0xC2) {
+      size = 2;
+    } else if ((lead & 0xF0) == 0xE0) {
+      size = 3;
+    } else if ((lead & 0xF8) == 0xF0 && lead <= 0xF4) {
+      size = 4;
+    } else {
+      return false;
+    }
+    if (at + size > text.size()) return false;
+    for (std::size_t i = 1; i < size; ++i) {
+      if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return false;
+    }
+    at += size;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 6) return 0;
+  constexpr wks::Format kFormats[] = {wks::Format::Wks, wks::Format::Wrk, wks::Format::Wk1, wks::Format::Wq1,
+                                      wks::Format::Wq2, wks::Format::Wk3, wks::Format::Wk4, wks::Format::Lotus123};
+  wks::FileFormat file{kFormats[data[0] % 8]};
+  file.default_group = data[0] & 0x80 ? 1 : 0;
+  const wks::Cell cell{data[1], data[2], data[3] | data[4] << 8};
+  const wks::FormulaSite site{file, cell};
+  // A copy of exactly the formula's bytes, so that a read past them is caught.
+  const std::vector<std::uint8_t> bytes(data + 5, data + size);
+  const EveryName names;
+  const auto decoded = wks::DecodeFormula(bytes, site, &names);
+  std::vector<wks::FormulaReference> references;
+  const auto refusal = wks::ListReferences(bytes, site, references);
+  if (const auto* text = std::get_if<std::string>(&decoded)) {
+    if (refusal || text->empty() || !IsCleanUtf8(*text)) std::abort();
+  } else if (!refusal || !(*refusal == std::get<wks::FormulaRefusal>(decoded))) {
+    std::abort();
+  }
+  for (const auto& reference : references) {
+    if (!reference.name.empty() && (reference.name.data() < bytes.data() ||
+                                    reference.name.data() + reference.name.size() > bytes.data() + bytes.size())) {
+      std::abort();
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "worksheet/formula_walk.h"
+#include "worksheet/name_record.h"
+
+namespace wks {
+
+/// The range names that a formula's ranges show as. 1-2-3 releases 1A and
+/// 2 and Quattro Pro keep a name in a formula as its range's address and
+/// show the name whose range the address equals.
+class RangeNames {
+ public:
+  virtual ~RangeNames() = default;
+  /// The UTF-8 text of the name whose range is `range`; empty for none.
+  virtual std::string_view NameOf(const CellRange& range) const = 0;
+};
+
+/// Range names from a file's name records: where two names share a range,
+/// the first in the file, which is the first alphabetically in the files
+/// that 1-2-3 writes, since it keeps its names sorted.
+class RangeNameIndex final : public RangeNames {
+ public:
+  RangeNameIndex(const std::vector<NameRecord>& names, const FileFormat& format);
+  std::string_view NameOf(const CellRange& range) const override;
+
+ private:
+  struct Entry {
+    CellRange range;
+    std::string text;
+  };
+  std::vector<Entry> entries_;
+};
+
+/// The text of a formula as the program that wrote it shows it in its
+/// control panel, or why its bytes are no formula. `bytes` is the formula
+/// part of the formula record: the counted bytes after the length word in
+/// the DOS formats, the bytes after the cell's value from WK3 on. A range
+/// whose address equals a range of `names` shows as its name (not from WK3
+/// on, whose files keep names in formulas as names).
+std::variant<std::string, FormulaRefusal> DecodeFormula(std::span<const std::uint8_t> bytes, const FormulaSite& site,
+                                                        const RangeNames* names = nullptr);
+
+}  // namespace wks
