@@ -23,6 +23,9 @@ enum class Id {
   Quiet,
   Verbose,
   NoProgress,
+  Cells,
+  MaxCells,
+  Uses,
   Scan,
   Jobs,
   Help,
@@ -42,7 +45,7 @@ struct OptionRow {
 };
 
 // clang-format off
-constexpr std::array<OptionRow, 14> kOptions{{
+constexpr std::array<OptionRow, 17> kOptions{{
   {Id::Recursive,  'r', "recursive",   nullptr,  "Input",       "read the worksheets under each DIR (the current directory when none is given)"},
   {Id::Follow,     'L', "follow",      nullptr,  "Input",       "follow symbolic links in a walk (never back up the walk's own path)"},
   {Id::FilesFrom,  0,   "files-from",  "LIST",   "Input",       "read the names of the files from LIST, one a line (- is standard input)"},
@@ -53,6 +56,9 @@ constexpr std::array<OptionRow, 14> kOptions{{
   {Id::Quiet,      'q', "quiet",       nullptr,  "Output",      "no messages for files passed over or not read (the exit status still tells)"},
   {Id::Verbose,    'v', "verbose",     nullptr,  "Output",      "a summary line at the end: files read, names, files passed over, failures"},
   {Id::NoProgress, 0,   "no-progress", nullptr,  "Output",      "never show the progress line"},
+  {Id::Cells,      0,   "cells",       nullptr,  "Reading",     "list each name with the cells of its range: values, formats, formulas"},
+  {Id::MaxCells,   0,   "max-cells",   "N",      "Reading",     "list at most N cells per name (default 10000)"},
+  {Id::Uses,       0,   "uses",        nullptr,  "Reading",     "list each name with the formula cells that refer to its range"},
   {Id::Scan,       0,   "scan",        "HOW",    "Reading",     "records (the default), or bytes: what the interactive program lists"},
   {Id::Jobs,       'j', "jobs",        "N",      "Performance", "read N files at a time (1 to 1024; default: the CPUs)"},
   {Id::Help,       'h', "help",        nullptr,  nullptr,       "show this help and exit"},
@@ -184,6 +190,13 @@ std::variant<unsigned, EarlyExit> Jobs(std::string_view typed) {
   return jobs;
 }
 
+std::variant<std::size_t, EarlyExit> MaxCells(std::string_view typed) {
+  const bool digits = !typed.empty() && typed.size() <= 12 &&
+                      std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits) return UsageError("invalid --max-cells " + Quoted(typed) + " (choose a number, 0 or more)");
+  return static_cast<std::size_t>(std::stoull(std::string(typed)));
+}
+
 std::variant<std::vector<HashKind>, EarlyExit> Hashes(std::string_view typed) {
   constexpr std::array<Choice<HashKind>, 2> kSums{{{"sha256", HashKind::Sha256}, {"md5", HashKind::Md5}}};
   std::vector<HashKind> kinds;
@@ -276,6 +289,18 @@ std::variant<BatchOptions, EarlyExit> ParseBatchOptions(int argc, const char* co
       case Id::Quiet: options.verbosity = Verbosity::Quiet; break;
       case Id::Verbose: options.verbosity = Verbosity::Verbose; break;
       case Id::NoProgress: options.progress = false; break;
+      case Id::Cells:
+        // The command line shows a formula cell with its formula.
+        options.report.cells = true;
+        options.report.formulas = true;
+        break;
+      case Id::MaxCells: {
+        const auto most = MaxCells(value);
+        if (const auto* early = std::get_if<EarlyExit>(&most)) return *early;
+        options.report.max_cells = std::get<std::size_t>(most);
+        break;
+      }
+      case Id::Uses: options.report.uses = true; break;
       case Id::Scan: {
         const auto scan = Choose(Row(id), value, kScans);
         if (const auto* early = std::get_if<EarlyExit>(&scan)) return *early;

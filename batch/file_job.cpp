@@ -82,7 +82,7 @@ class JobSink final : public ReportSink {
 using Writer = std::variant<TextWriter, CsvWriter, JsonWriter, FilesWriter>;
 
 Writer MakeWriter(const BatchOptions& options, bool many_files, ReportOutput& out) {
-  const CsvStyle style{options.csv_safe};
+  const CsvStyle style = CsvStyleOf(options);
   switch (options.format) {
     case OutputFormat::Text: return Writer(std::in_place_type<TextWriter>, out, many_files);
     case OutputFormat::Csv: return Writer(std::in_place_type<CsvWriter>, out, style);
@@ -93,6 +93,10 @@ Writer MakeWriter(const BatchOptions& options, bool many_files, ReportOutput& ou
 }
 
 }  // namespace
+
+CsvStyle CsvStyleOf(const BatchOptions& options) {
+  return {options.csv_safe, options.report.cells, options.report.uses};
+}
 
 FileJob::FileJob(const JobContext& context)
     : context_(context), reader_(context.options.report, [this] { CountBytes(); }) {}

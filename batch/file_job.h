@@ -8,9 +8,13 @@
 #include "batch/ordered_output.h"
 #include "batch/progress.h"
 #include "batch/run_tally.h"
+#include "report/csv_writer.h"
 #include "report/report_reader.h"
 
 namespace wks {
+
+/// How the run's CSV is written.
+CsvStyle CsvStyleOf(const BatchOptions& options);
 
 /// What every job of the run shares.
 struct JobContext {

@@ -23,6 +23,7 @@
 #include "batch/run_tally.h"
 #include "batch/write_all.h"
 #include "report/csv_writer.h"
+#include "batch/file_job.h"
 
 namespace wks {
 namespace {
@@ -59,7 +60,7 @@ int RunEarlyExit(const EarlyExit& early) {
 
 /// The header row of the CSV forms, before any file.
 std::string Header(const BatchOptions& options) {
-  if (options.format == OutputFormat::Csv) return CsvWriter::Header();
+  if (options.format == OutputFormat::Csv) return CsvWriter::Header(CsvStyleOf(options));
   if (options.format == OutputFormat::Files) return FilesWriter::Header(options.report.hashes);
   return {};
 }

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "report/cell_text.h"
 #include "report/digest_reader.h"
+#include "report/json_text.h"
 #include "report/path_text.h"
 
 namespace wks {
@@ -34,7 +36,12 @@ void AppendText(std::string_view field, CsvStyle style, std::string& out) {
 
 }  // namespace
 
-std::string CsvWriter::Header() { return "file,format,name,first,last\r\n"; }
+std::string CsvWriter::Header(CsvStyle style) {
+  std::string header = "file,format,name,first,last";
+  if (style.cells) header += ",cell,type,value,formula";
+  if (style.uses) header += ",used_by";
+  return header + "\r\n";
+}
 
 void CsvWriter::Begin(const FileReport& report) {
   lead_.clear();
@@ -46,13 +53,46 @@ void CsvWriter::Begin(const FileReport& report) {
 
 void CsvWriter::Name(const NameReport& name) {
   std::string& out = out_.Text();
-  out += lead_;
-  AppendText(name.name, style_, out);
-  out += ',';
-  out += name.first.value_or("");
-  out += ',';
-  out += name.last.value_or("");
-  out += "\r\n";
+  // The columns every row of the name starts with.
+  std::string lead = lead_;
+  AppendText(name.name, style_, lead);
+  lead += ',';
+  lead += name.first.value_or("");
+  lead += ',';
+  lead += name.last.value_or("");
+  const char* no_use = style_.uses ? "," : "";
+  const char* no_cell = style_.cells ? ",,,," : "";
+  if (!style_.cells && !style_.uses) {
+    out += lead;
+    out += "\r\n";
+  }
+  if (style_.cells) {
+    for (const CellReport& cell : *name.cells) {
+      out += lead;
+      out += ',';
+      out += cell.cell;
+      out += ',';
+      out += ValueKind(cell.value);
+      out += ',';
+      if (const double* number = std::get_if<double>(&cell.value)) {
+        AppendJsonNumber(*number, out);
+      } else if (const std::string* text = std::get_if<std::string>(&cell.value)) {
+        AppendText(*text, style_, out);
+      } else {
+        out += ErrorWord(std::get<CellError>(cell.value));
+      }
+      out += ',';
+      if (cell.formula) AppendText(*cell.formula, style_, out);
+      out += no_use;
+      out += "\r\n";
+    }
+    if (name.cells->empty()) out += lead + no_cell + no_use + "\r\n";
+    if (name.cells_truncated) out += lead + ",,more,," + no_use + "\r\n";
+  }
+  if (style_.uses) {
+    for (const std::string& user : *name.used_by) out += lead + no_cell + "," + user + "\r\n";
+    if (name.used_by->empty()) out += lead + no_cell + ",\r\n";
+  }
   out_.PieceDone();
 }
 

@@ -14,15 +14,23 @@ struct CsvStyle {
   /// is prefixed with ', so that a spreadsheet program opening the file
   /// cannot run it as a formula. Off by default: the data stays exact.
   bool safe = false;
+  /// A row per cell of each name: cell,type,value,formula after the name.
+  bool cells = false;
+  /// A row per use of each name: used_by after the name (and the cells' columns).
+  bool uses = false;
 };
 
-/// Writes RFC 4180 rows, one per name: file,format,name,first,last. Rows end
-/// with CR LF; the path is escaped as in the text output, so that no control
-/// byte is written.
+/// Writes RFC 4180 rows, one per name: file,format,name,first,last. With
+/// cells, one per cell instead (type is number, text or error; a name with
+/// no cell listed has one row with them empty, and a name with more cells
+/// than were listed one more, of type "more"); with uses, one per use (a
+/// name with none has one row with it empty). Rows end with CR LF; the
+/// path is escaped as in the text output, so that no control byte is
+/// written.
 class CsvWriter final : public ReportSink {
  public:
   CsvWriter(ReportOutput& out, CsvStyle style) : out_(out), style_(style) {}
-  static std::string Header();
+  static std::string Header(CsvStyle style);
 
   void Begin(const FileReport& report) override;
   void Name(const NameReport& name) override;

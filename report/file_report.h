@@ -8,9 +8,27 @@
 
 #include "report/outcome.h"
 #include "report/report_options.h"
+#include "worksheet/cell_record.h"
 #include "worksheet/format.h"
 
 namespace wks {
+
+/// A cell of a name's range, as a report gives it.
+struct CellReport {
+  /// The cell as the spreadsheet writes it: B3, or A:B3 in the formats with sheets.
+  std::string cell;
+  CellValue value;
+  /// Its 1-2-3 display format (F2, C0, D1, ...), where the file keeps it
+  /// with the cell; none for the worksheet's default.
+  std::optional<std::string> format;
+  /// A number shown as a date, or as a time, in ISO form.
+  std::optional<std::string> date;
+  std::optional<std::string> time;
+  /// The formula's text, for a formula cell whose formula was read.
+  std::optional<std::string> formula;
+
+  friend bool operator==(const CellReport&, const CellReport&) = default;
+};
 
 /// A range name as a report gives it.
 struct NameReport {
@@ -19,6 +37,12 @@ struct NameReport {
   /// The first and last cells (C12, or B:C12 with a sheet); none for a name with no range.
   std::optional<std::string> first;
   std::optional<std::string> last;
+  /// With cells asked for: those of the range that hold a value, in sheet,
+  /// row, column order, and whether more were left out.
+  std::optional<std::vector<CellReport>> cells;
+  bool cells_truncated = false;
+  /// With uses asked for: the formula cells that refer to the range, in file order.
+  std::optional<std::vector<std::string>> used_by;
 
   friend bool operator==(const NameReport&, const NameReport&) = default;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "report/cell_text.h"
 #include "report/digest_reader.h"
 #include "report/json_text.h"
 
@@ -26,6 +27,29 @@ void Offset(const std::optional<std::uint64_t>& offset, std::string& out) {
   if (!offset) return;
   Key("offset", out);
   out += std::to_string(*offset);
+}
+
+void AppendCell(const CellReport& cell, std::string& out) {
+  out += "{\"cell\":";
+  AppendJsonString(cell.cell, out);
+  if (const double* number = std::get_if<double>(&cell.value)) {
+    out += ",\"value\":";
+    AppendJsonNumber(*number, out);
+  } else if (const std::string* text = std::get_if<std::string>(&cell.value)) {
+    out += ",\"value\":";
+    AppendJsonString(*text, out);
+  } else {
+    out += ",\"error\":";
+    AppendJsonString(ErrorWord(std::get<CellError>(cell.value)), out);
+  }
+  const std::pair<const char*, const std::optional<std::string>*> optional[] = {
+      {"format", &cell.format}, {"date", &cell.date}, {"time", &cell.time}, {"formula", &cell.formula}};
+  for (const auto& [key, value] : optional) {
+    if (!*value) continue;
+    Key(key, out);
+    AppendJsonString(**value, out);
+  }
+  out += '}';
 }
 
 }  // namespace
@@ -68,6 +92,23 @@ void JsonWriter::Name(const NameReport& name) {
   StringOrNull(name.first.value_or(""), name.first.has_value(), out);
   out += ",\"last\":";
   StringOrNull(name.last.value_or(""), name.last.has_value(), out);
+  if (name.cells) {
+    out += ",\"cells\":[";
+    for (std::size_t i = 0; i < name.cells->size(); ++i) {
+      if (i > 0) out += ',';
+      AppendCell((*name.cells)[i], out);
+    }
+    out += ']';
+    if (name.cells_truncated) out += ",\"cells_truncated\":true";
+  }
+  if (name.used_by) {
+    out += ",\"used_by\":[";
+    for (std::size_t i = 0; i < name.used_by->size(); ++i) {
+      if (i > 0) out += ',';
+      AppendJsonString((*name.used_by)[i], out);
+    }
+    out += ']';
+  }
   out += '}';
   out_.PieceDone();
 }

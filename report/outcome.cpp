@@ -33,7 +33,8 @@ constexpr std::array<ProblemRow, 15> kProblems{{
 }};
 // clang-format on
 
-constexpr std::array<std::string_view, 3> kWarnings{"name-record-length", "trailing-data", "cell-out-of-range"};
+constexpr std::array<std::string_view, 4> kWarnings{"name-record-length", "trailing-data", "cell-out-of-range",
+                                                    "unread-formula"};
 
 constexpr std::array<std::string_view, 6> kOutcomes{"ok",          "damaged",   "password-protected", "not-a-worksheet",
                                                     "unsupported", "unreadable"};

@@ -49,6 +49,7 @@ enum class WarningKind {
   NameRecordLength,
   TrailingData,
   CellOutOfRange,
+  UnreadFormula,
 };
 
 /// A problem as the report gives it: its kind, the byte where it was found

@@ -82,6 +82,25 @@ Warning TrailingDataWarning(std::uint64_t offset, std::uint64_t length) {
               std::to_string(offset) + " on are not padding"};
 }
 
+Warning UnreadFormulaWarning(const std::string& cell, std::uint64_t offset, const FormulaRefusal& refusal) {
+  char code[8];
+  std::snprintf(code, sizeof code, "0x%02X", unsigned{refusal.code});
+  const std::string at = " at its byte " + std::to_string(refusal.offset);
+  std::string why;
+  switch (refusal.fault) {
+    case FormulaFault::UnknownCode:
+      why = "holds the code " + std::string(code) + at + ", which is not known here";
+      break;
+    case FormulaFault::CutShort: why = "ends" + at + ", inside the code " + code; break;
+    case FormulaFault::Unbalanced: why = "does not add up" + at + ", at the code " + code; break;
+    case FormulaFault::BadReference: why = "holds a reference not read here" + at; break;
+    case FormulaFault::BadNumber: why = "holds a number that is no finite number" + at; break;
+  }
+  return {
+      WarningKind::UnreadFormula, offset,
+      "the formula of " + cell + " (the record at byte " + std::to_string(offset) + ") " + why + ": it is left out"};
+}
+
 Warning OutOfRangeWarning(const NameReport& name, std::uint64_t offset, const FormatTraits& format) {
   const Cell last{format.limits.sheet, format.limits.column, format.limits.row};
   return {WarningKind::CellOutOfRange, offset,

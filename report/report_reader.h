@@ -57,7 +57,6 @@ class ReportReader {
   const ByteSource& Source() const { return source_; }
 
  private:
-  class Walk;
   /// Reads what is left of the file, for its checksums.
   std::optional<Problem> ReadToTheEnd();
 

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "report/cell_text.h"
 #include "report/path_text.h"
 
 namespace wks {
 namespace {
 
 constexpr std::size_t kNameColumns = 16;
+/// Wide enough for the cells of the formats with sheets: IV:IV65536.
+constexpr std::size_t kCellColumns = 8;
 
 /// The columns of UTF-8 text whose every character is one column wide, as
 /// the code page 437 glyphs are.
@@ -37,6 +40,25 @@ void TextWriter::Name(const NameReport& name) {
     out += "(no range)";
   }
   out += '\n';
+  if (name.cells) {
+    for (const CellReport& cell : *name.cells) {
+      out += prefix_;
+      out += "    ";
+      out += cell.cell;
+      out.append(kCellColumns - std::min(kCellColumns, cell.cell.size()), ' ');
+      out += "  ";
+      out += VisibleText(ControlPanelValue(cell.value));
+      if (cell.formula) {
+        out += "  ";
+        out += VisibleText(*cell.formula);
+      }
+      out += '\n';
+    }
+    if (name.cells_truncated) out += prefix_ + "    (more cells not listed)\n";
+  }
+  if (name.used_by) {
+    for (const std::string& user : *name.used_by) out += prefix_ + "    used by " + user + "\n";
+  }
   out_.PieceDone();
 }
 

@@ -8,8 +8,11 @@
 namespace wks {
 
 /// Writes one line per name: the name padded to 16 columns, three blanks
-/// and the range (or "(no range)"); with `with_file`, each line starts with
-/// the path and ": ". Paths and names are escaped for a terminal.
+/// and the range (or "(no range)"); then, indented, a line per cell (the
+/// cell, its value as the control panel shows it, its formula) and a line
+/// per use, when the report has them. With `with_file`, each line starts
+/// with the path and ": ". Paths, names and texts are escaped for a
+/// terminal.
 class TextWriter final : public ReportSink {
  public:
   TextWriter(ReportOutput& out, bool with_file) : out_(out), with_file_(with_file) {}

@@ -1,6 +1,7 @@
 #include "worksheet/cell_text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace wks {
@@ -29,6 +30,12 @@ std::string CellText(const Cell& cell, bool with_sheet) {
   std::string text;
   if (with_sheet) text = ColumnLabel(cell.sheet) + ':';
   return text + ColumnLabel(cell.column) + std::to_string(std::llabs(std::int64_t{cell.row} + 1));
+}
+
+std::string ControlPanelNumber(double number) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.15G", number);
+  return buffer;
 }
 
 }  // namespace wks

@@ -17,4 +17,8 @@ std::string ColumnLabel(std::int32_t column);
 /// the byte scan read as a signed 16-bit value shows as the listing shows it.
 std::string CellText(const Cell& cell, bool with_sheet);
 
+/// A number as 1-2-3's control panel shows it: General format, up to 15
+/// significant digits, an exponent only where the digits would not fit.
+std::string ControlPanelNumber(double number);
+
 }  // namespace wks

@@ -25,14 +25,6 @@ struct Piece {
   bool label_start = false;
 };
 
-/// A number as the control panel shows it: General format, up to 15
-/// significant digits, an exponent only where the digits would not fit.
-std::string NumberText(double number) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.15G", number);
-  return buffer;
-}
-
 std::string Letters(std::int32_t value, bool absolute) { return (absolute ? "$" : "") + ColumnLabel(value); }
 
 std::string CellAddress(const FormulaCell& cell, bool with_sheet) {
@@ -97,7 +89,7 @@ void FormulaPrinter::Take(const FormulaToken& token) {
   const FormulaCode& code = *token.code;
   switch (code.kind) {
     case CodeKind::Number:
-    case CodeKind::ShortNumber: stack_.push_back(Piece{NumberText(token.number)}); break;
+    case CodeKind::ShortNumber: stack_.push_back(Piece{ControlPanelNumber(token.number)}); break;
     case CodeKind::String: {
       // 1-2-3 has no way to write a quote inside a string constant, so its
       // text is shown between quotes as it is.
