@@ -90,13 +90,12 @@ TEST(ReportReaderTest, EachOutcomeAndProblemKind) {
        ProblemKind::UnknownVersion, 0, 0},
       {"Quattro Pro for Windows", WorksheetWriter().Bof(0x1002).Eof().Bytes(), Outcome::Unsupported,
        ProblemKind::UnsupportedFormat, 0, 0},
-      {"sealed", Wk1(std::string("\x4B\0\x02\0\x12\x34", 6) + sales), Outcome::PasswordProtected,
-       ProblemKind::Password, 6, 0},
+      {"sealed", Wk1(std::string("\x4B\0\x02\0\x12\x34", 6) + sales), Outcome::PasswordProtected, ProblemKind::Password,
+       6, 0},
       {"cut inside a record", Wk1(sales + std::string("\x0B\0\x18\0ABC", 7), false), Outcome::Damaged,
        ProblemKind::RecordPastEnd, 34, 1},
       {"cut between records", Wk1(sales, false), Outcome::Damaged, ProblemKind::NoEndOfFile, 34, 1},
-      {"a WK4 without names", sheets_bof + WorksheetWriter().Eof().Bytes(), Outcome::Ok, std::nullopt, std::nullopt,
-       0},
+      {"a WK4 without names", sheets_bof + WorksheetWriter().Eof().Bytes(), Outcome::Ok, std::nullopt, std::nullopt, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -127,8 +126,12 @@ TEST(ReportReaderTest, TheFactsOfTheFileAndItsFormat) {
   EXPECT_EQ(read.report.names, (std::vector<NameReport>{{"SALES", "A1", "C12"}}));
 
   // The extension is held to the format's, whatever its letter case; no extension is no mismatch.
-  for (const auto& [path, mismatch] : {std::pair{"B.wks", true}, {"B.Wk1", false}, {"B.WR1", false}, {"B", false},
-                                       {"dir.wk1/B", false}, {"B.WKB", true}}) {
+  for (const auto& [path, mismatch] : {std::pair{"B.wks", true},
+                                       {"B.Wk1", false},
+                                       {"B.WR1", false},
+                                       {"B", false},
+                                       {"dir.wk1/B", false},
+                                       {"B.WKB", true}}) {
     EXPECT_EQ(ReadBytes(Wk1(""), path).report.extension_mismatch, mismatch) << path;
   }
   const Read unknown = ReadBytes(WorksheetWriter().Bof(0x1002).Eof().Bytes(), "N.WB2");
