@@ -27,6 +27,7 @@ class StoppableReader final : public ByteReader {
       : bytes_(fd, limit), fd_(fd), may_wait_(may_wait), output_(output), number_(number) {}
 
   std::variant<std::size_t, ReadError> ReadSome(std::span<std::uint8_t> out) override {
+    if (Interruption::Requested()) output_.Stop();
     if (output_.Abandoned(number_)) return ReadError{ReadError::Kind::System, ECANCELED};
     if (may_wait_ && Interruption::WakeDescriptor() >= 0) {
       pollfd ready[2] = {{fd_, POLLIN, 0}, {Interruption::WakeDescriptor(), POLLIN, 0}};

@@ -73,6 +73,9 @@ int Run(const BatchOptions& options) {
                     total ? std::optional<std::uint64_t>(*total) : std::nullopt);
   OrderedOutput::Settings settings;
   settings.eager = ::isatty(STDOUT_FILENO) == 1;
+  settings.stop_requested = &Interruption::Requested;
+  // A JSON object is one line: a stop finishes the file being written.
+  settings.finish_head = options.format == OutputFormat::Json;
   // Lines on the terminal of the progress line must not run into it.
   OrderedOutput output(STDOUT_FILENO, STDERR_FILENO, settings,
                        [&](const std::function<void()>& write) { progress.Clear(write); });

@@ -32,6 +32,10 @@ struct CellReport {
 
 /// A range name as a report gives it.
 struct NameReport {
+  NameReport(std::string text = {}, std::optional<std::string> first_cell = {},
+             std::optional<std::string> last_cell = {})
+      : name(std::move(text)), first(std::move(first_cell)), last(std::move(last_cell)) {}
+
   /// UTF-8; in the DOS formats a control byte is its code page 437 glyph.
   std::string name;
   /// The first and last cells (C12, or B:C12 with a sheet); none for a name with no range.

@@ -54,7 +54,15 @@ class ChainWalk {
  private:
   std::optional<ChainProblem> Walk() {
     if (source_.Available().empty()) return EndOfData(ChainProblem::Kind::Empty);
-    auto format = ReadBof();
+    const auto bof = ReadBof();
+    if (const auto* problem = std::get_if<ChainProblem>(&bof)) return *problem;
+    // Some programs tell themselves apart by the record after the BOF, and
+    // the record after it tells whether the file is sealed: its header is
+    // read first, whatever the buffer's size.
+    HeaderStep next = ReadHeader();
+    const BofBody& body = std::get<BofBody>(bof);
+    const auto* after = std::get_if<RecordHeader>(&next);
+    auto format = IdentifyFormat(body.length, {body.bytes.data(), body.read}, after != nullptr ? after->type : 0);
     if (auto* problem = std::get_if<ChainProblem>(&format)) return *problem;
     format_ = std::get<FileFormat>(format).format;
     const FormatTraits& traits = Traits(format_);
@@ -66,10 +74,8 @@ class ChainWalk {
     }
     sink_.Format(std::get<FileFormat>(format));
 
-    // The record after the BOF tells whether the file is sealed.
-    HeaderStep next = ReadHeader();
-    if (const auto* header = std::get_if<RecordHeader>(&next); header && SealedByPassword(traits, *header)) {
-      return Problem(ChainProblem::Kind::PasswordProtected, header->offset);
+    if (after != nullptr && SealedByPassword(traits, *after)) {
+      return Problem(ChainProblem::Kind::PasswordProtected, after->offset);
     }
     for (;;) {
       if (std::holds_alternative<ChainEnd>(next)) return Problem(ChainProblem::Kind::NoEndOfFile, source_.Position());
@@ -141,7 +147,14 @@ class ChainWalk {
     return header;
   }
 
-  std::variant<FileFormat, ChainProblem> ReadBof() {
+  /// The body of a beginning-of-file record as far as it tells the format.
+  struct BofBody {
+    std::uint16_t length = 0;
+    std::array<std::uint8_t, kLongestBofBody> bytes{};
+    std::size_t read = 0;
+  };
+
+  std::variant<BofBody, ChainProblem> ReadBof() {
     HeaderStep bof = ReadHeader();
     const auto* header = std::get_if<RecordHeader>(&bof);
     if (header == nullptr) {
@@ -151,13 +164,15 @@ class ChainWalk {
       return Problem(ChainProblem::Kind::NotAWorksheet, 0);  // too short for a record header
     }
     if (header->type != kBofType || header->length < kVersionSize) return Problem(ChainProblem::Kind::NotAWorksheet, 0);
-    std::array<std::uint8_t, kLongestBofBody> body{};
-    const std::size_t read = std::min<std::size_t>(header->length, body.size());
-    if (!source_.Read({body.data(), read}) || !source_.Skip(header->length - read)) return DataEnded(*header);
-    // Some programs tell themselves apart by the record that follows.
-    const std::span<const std::uint8_t> next = source_.Peek(kHeaderSize);
-    return IdentifyFormat(header->length, {body.data(), read}, next.size() >= 2 ? WordAt(next.data()) : 0);
+    BofBody body;
+    body.length = header->length;
+    body.read = std::min<std::size_t>(header->length, body.bytes.size());
+    if (!source_.Read({body.bytes.data(), body.read}) || !source_.Skip(header->length - body.read)) {
+      return DataEnded(*header);
+    }
+    return body;
   }
+
 
   /// The next record's header; the end of the chain when the data ends
   /// cleanly between records.

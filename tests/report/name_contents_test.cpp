@@ -99,7 +99,16 @@ Collect Read(const std::string& bytes, ReportOptions options) {
   return Read(memory, options);
 }
 
-const ReportOptions kEverything{.cells = true, .formulas = true, .uses = true};
+ReportOptions Asking(bool cells, bool formulas, bool uses, std::size_t max_cells = 10000) {
+  ReportOptions options;
+  options.cells = cells;
+  options.formulas = formulas;
+  options.uses = uses;
+  options.max_cells = max_cells;
+  return options;
+}
+
+const ReportOptions kEverything = Asking(true, true, true);
 
 TEST(NameContentsTest, EachNameWithItsCellsAndItsUses) {
   for (const bool names_first : {true, false}) {
@@ -140,12 +149,12 @@ TEST(NameContentsTest, AFormulaCellShowsItsFormulaAsTheProgramWroteIt) {
   EXPECT_EQ(total.value, CellValue(31272.45));
   EXPECT_EQ(total.formula, "@SUM($SALES)-$B$1");
   // Without formulas asked for, the value alone.
-  const Collect plain = Read(bytes, {.cells = true});
+  const Collect plain = Read(bytes, Asking(true, false, false));
   EXPECT_EQ((*plain.names[0].cells)[0].formula, std::nullopt);
 }
 
 TEST(NameContentsTest, TheFirstCellsInOrderAreListedAndTheRestSaidToBeThere) {
-  const Collect read = Read(Model(true), {.cells = true, .max_cells = 2});
+  const Collect read = Read(Model(true), Asking(true, false, false, 2));
   ASSERT_EQ(read.names[0].cells->size(), 2u);
   EXPECT_EQ((*read.names[0].cells)[0].cell, "A1");
   EXPECT_EQ((*read.names[0].cells)[1].cell, "A2");

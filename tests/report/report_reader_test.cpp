@@ -172,6 +172,12 @@ TEST(ReportReaderTest, AFileFoundInAWalkThatIsNoWorksheetIsPassedOverInSilence) 
   EXPECT_TRUE(ReadBytes(Wk1(NameRecord({"A", 0, 0, 0, 0}), false), "F", true).summary.shown);
 }
 
+ReportOptions Md5Only() {
+  ReportOptions options;
+  options.hashes = {HashKind::Md5};
+  return options;
+}
+
 TEST(ReportReaderTest, ChecksumsAreOfTheWholeFile) {
   ReportOptions options;
   options.hashes = {HashKind::Md5, HashKind::Sha256};
@@ -182,8 +188,8 @@ TEST(ReportReaderTest, ChecksumsAreOfTheWholeFile) {
                 {HashKind::Sha256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"}}));
   // Past the end-of-file record too: the checksum is the file's, not the chain's.
   const std::string sheet = Wk1("") + std::string(100, '\x1A');
-  const Read read = ReadBytes(sheet, "F.WK1", false, ReportOptions{.hashes = {HashKind::Md5}});
-  const Read again = ReadBytes(sheet + "x", "F.WK1", false, ReportOptions{.hashes = {HashKind::Md5}});
+  const Read read = ReadBytes(sheet, "F.WK1", false, Md5Only());
+  const Read again = ReadBytes(sheet + "x", "F.WK1", false, Md5Only());
   ASSERT_EQ(read.report.hashes.size(), 1u);
   EXPECT_NE(read.report.hashes[0].second, again.report.hashes[0].second);
 }
