@@ -30,6 +30,8 @@ std::string Describe(const ArchiveProblem& problem) {
     case ArchiveProblem::Kind::MemberUnreadable: return WithMessage("could not be read", problem.message);
     case ArchiveProblem::Kind::Damaged:
       return WithMessage("damaged at byte " + std::to_string(problem.offset), problem.message);
+    case ArchiveProblem::Kind::SkippedDamage:
+      return WithMessage("damaged at byte " + std::to_string(problem.offset) + ", passed over", problem.message);
     case ArchiveProblem::Kind::NestedTooDeep: return "an archive nested too deep: not read";
     case ArchiveProblem::Kind::NeedsSeeking:
       return AnArchive(problem) + ", read out of order: not read inside another archive or from a pipe";

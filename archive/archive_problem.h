@@ -36,6 +36,10 @@ struct ArchiveProblem {
     /// its data the library stopped, and `message` its own words. The
     /// members before it have been handed out.
     Damaged,
+    /// Damaged bytes at `offset` that the library passed over, looking for
+    /// the next member's header (tar, cpio); `message` is its own words.
+    /// The members after them are handed out as it finds them.
+    SkippedDamage,
     /// The member is an archive inside more archives than the bound on
     /// nesting allows: not opened.
     NestedTooDeep,
@@ -55,8 +59,9 @@ struct ArchiveProblem {
   std::vector<std::string> archive;
   /// The member of that archive concerned, when there is one.
   std::optional<std::string> member;
-  /// For Damaged: the offset in the archive's data at which the library
-  /// could read no more, as near as it tells.
+  /// For Damaged and SkippedDamage: the offset in the archive's data at
+  /// which the library could read no more (or began to pass over), as near
+  /// as it tells.
   std::uint64_t offset = 0;
   /// For the stopped members: how many of the member's bytes were handed
   /// out before the stop.

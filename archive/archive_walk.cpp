@@ -33,6 +33,7 @@ void ArchiveWalk::Start(ByteSource& archive, SeekableFile& file, std::string_vie
 void ArchiveWalk::Begin(ByteSource& archive, SeekableFile* file, std::string_view file_name) {
   Close();
   pending_.clear();
+  held_.reset();
   ending_ = false;
   totals_.file_read = 0;
   totals_.expanded = 0;
@@ -44,8 +45,9 @@ void ArchiveWalk::Begin(ByteSource& archive, SeekableFile* file, std::string_vie
   }
   const ArchiveFormat* format = DetectArchive(first);
   if (format == nullptr) return;
-  if (!format->Readable()) {
-    pending_.push_back(MakeProblem(ArchiveProblem::Kind::Unread, std::nullopt, format));
+  if (!format->Readable() || (format->needs_seeking && file == nullptr)) {
+    const auto kind = format->Readable() ? ArchiveProblem::Kind::NeedsSeeking : ArchiveProblem::Kind::Unread;
+    pending_.push_back(MakeProblem(kind, std::nullopt, format));
     return;
   }
   LevelInput input{archive, file, true, BaseName(file_name)};
@@ -87,6 +89,7 @@ ArchiveStep ArchiveWalk::Next() {
       pending_.pop_front();
       return problem;
     }
+    if (held_) return *std::exchange(held_, std::nullopt);
     if (ending_) Close();
     if (levels_.empty()) return ArchiveEnd{};
 
@@ -110,14 +113,18 @@ ArchiveStep ArchiveWalk::Next() {
       Collect(depth);
       continue;
     }
-    // A problem met within those first bytes waits until the member has
-    // been handed out, or opened, and passed.
+    // The problems met before this member go first; one met within its
+    // first bytes waits until the member has been handed out, or opened,
+    // and passed.
     const ArchiveFormat* format = DetectArchive(first);
-    if (format == nullptr) return ArchiveMember{PathTo(depth + 1), entry->size, &bytes};
-    if (!format->Readable()) {
+    if (format == nullptr) {
+      held_ = ArchiveMember{PathTo(depth + 1), entry->size, &bytes};
+    } else if (!format->Readable()) {
       Queue(MakeProblem(ArchiveProblem::Kind::Unread, entry->name, format), depth);
     } else if (levels_.size() >= limits_.max_depth) {
       Queue(MakeProblem(ArchiveProblem::Kind::NestedTooDeep, entry->name, format), depth);
+    } else if (format->needs_seeking) {
+      Queue(MakeProblem(ArchiveProblem::Kind::NeedsSeeking, entry->name, format), depth);
     } else {
       LevelInput input{bytes, nullptr, false, BaseName(entry->name)};
       levels_.push_back({OpenArchiveLevel(*format, std::move(input), limits_, totals_), {}});

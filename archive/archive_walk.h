@@ -149,6 +149,8 @@ class ArchiveWalk {
   std::vector<Level> levels_;
   std::vector<std::unique_ptr<ByteSource>> sources_;
   std::deque<ArchiveProblem> pending_;
+  /// The member to hand out once the problems before it are.
+  std::optional<ArchiveMember> held_;
   /// A problem ended the whole walk: the rest is never read.
   bool ending_ = false;
 };

@@ -30,7 +30,8 @@ class Utf8Names {
   locale_t previous_{};
 };
 
-/// A header that fails over and over at the same place is damage.
+/// A header that fails over and over at the same place is damage that
+/// cannot be passed over.
 constexpr int kMaxHeaderRetries = 16;
 
 /// The formats libarchive reads, all of them apart from its raw format (any
@@ -112,10 +113,6 @@ la_int64_t LibarchiveLevel::SeekCallback(struct archive*, void* level, la_int64_
 }
 
 bool LibarchiveLevel::Open() {
-  if (detected_.needs_seeking && input_.file == nullptr) {
-    Report(MakeProblem(ArchiveProblem::Kind::NeedsSeeking, std::nullopt, &detected_));
-    return false;
-  }
   archive_ = archive_read_new();
   if (archive_ == nullptr) throw std::bad_alloc();
   SupportArchiveFormats(archive_);
@@ -170,17 +167,30 @@ std::optional<ArchiveLevel::Entry> LibarchiveLevel::Next() {
     return std::nullopt;
   }
   member_.clear();
-  int retries = 0;
+  int stuck = 0;
+  bool skipping = false;
   std::uint64_t failed_at = ~std::uint64_t{0};
   for (;;) {
     struct archive_entry* entry = nullptr;
     Utf8Names utf8;
+    const std::uint64_t before = ArchiveRead();
     const int status = archive_read_next_header(archive_, &entry);
     if (status == ARCHIVE_EOF) {
       state_ = State::Over;
       return std::nullopt;
     }
-    if (status == ARCHIVE_RETRY && ++retries < kMaxHeaderRetries) continue;
+    if (status == ARCHIVE_RETRY) {
+      // A damaged header that libarchive passes over to look for the next
+      // one (tar, cpio): one problem for the whole damaged stretch.
+      if (!skipping) {
+        ArchiveProblem problem = MakeProblem(ArchiveProblem::Kind::SkippedDamage, std::nullopt, format_);
+        problem.offset = before;
+        problem.message = ErrorText(archive_);
+        Report(std::move(problem));
+        skipping = true;
+      }
+      if (ArchiveRead() != before || ++stuck < kMaxHeaderRetries) continue;
+    }
     if (status == ARCHIVE_FAILED && ArchiveRead() != failed_at) {
       // This member cannot be read; libarchive can go on past it.
       failed_at = ArchiveRead();

@@ -169,6 +169,7 @@ std::string KindName(ArchiveProblem::Kind kind) {
     case Kind::Encrypted: return "Encrypted";
     case Kind::MemberUnreadable: return "MemberUnreadable";
     case Kind::Damaged: return "Damaged";
+    case Kind::SkippedDamage: return "SkippedDamage";
     case Kind::NestedTooDeep: return "NestedTooDeep";
     case Kind::NeedsSeeking: return "NeedsSeeking";
     case Kind::Unread: return "Unread";
