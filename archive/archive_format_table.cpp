@@ -171,9 +171,13 @@ bool HoldsZoo(Bytes first) {
   return first.size() >= 24 && first[20] == 0xDC && first[21] == 0xA7 && first[22] == 0xC4 && first[23] == 0xFD;
 }
 
-/// ARJ: the header's length (at most 2600 bytes) after the 0xEA60 tag.
+/// ARJ: after the 0xEA60 tag, the main header's length (at most 2600
+/// bytes), the length of its fixed part (at least 30 bytes, within it) and
+/// its file type, 2.
 bool HoldsArj(Bytes first) {
-  return first.size() >= 4 && (first[2] | first[3] << 8) > 0 && (first[2] | first[3] << 8) <= 2600;
+  if (first.size() < 11) return false;
+  const unsigned length = first[2] | first[3] << 8;
+  return length <= 2600 && first[4] >= 30 && first[4] <= length && first[10] == 2;
 }
 
 /// A squeezed file (SQ): the checksum, then the original name, NUL-ended.

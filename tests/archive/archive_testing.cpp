@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +159,33 @@ std::map<std::string, WalkedChain> WalkArchiveNames(std::string_view bytes, std:
     }
   });
   return chains;
+}
+
+std::string TarMember(const std::string& name, const std::string& data) {
+  std::string header(512, '\0');
+  header.replace(0, std::min<std::size_t>(name.size(), 100), name.substr(0, 100));
+  auto octal = [&](std::size_t at, std::size_t width, unsigned long long value) {
+    char field[32];
+    std::snprintf(field, sizeof field, "%0*llo", static_cast<int>(width - 1), value);
+    header.replace(at, width - 1, field);
+  };
+  octal(100, 8, 0644);
+  octal(108, 8, 0);
+  octal(116, 8, 0);
+  octal(124, 12, data.size());
+  octal(136, 12, 0);
+  header[156] = '0';
+  header.replace(257, 8,
+                 std::string("ustar\0"
+                             "00",
+                             8));
+  header.replace(148, 8, "        ");
+  unsigned sum = 0;
+  for (const char c : header) sum += static_cast<unsigned char>(c);
+  octal(148, 7, sum);
+  std::string member = header + data;
+  member.resize((member.size() + 511) / 512 * 512, '\0');
+  return member;
 }
 
 std::string KindName(ArchiveProblem::Kind kind) {

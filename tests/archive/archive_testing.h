@@ -86,6 +86,11 @@ WalkedArchive WalkArchive(std::string_view bytes, std::string_view name, const W
 std::map<std::string, WalkedChain> WalkArchiveNames(std::string_view bytes, std::string_view name,
                                                     bool seekable = false);
 
+/// A ustar member by hand: a 512-byte header (name, mode, sizes in octal,
+/// the checksum over the header with its own field as blanks, the type
+/// '0', the magic) and the data padded to 512 bytes.
+std::string TarMember(const std::string& name, const std::string& data);
+
 /// The kind's name, for messages.
 std::string KindName(ArchiveProblem::Kind kind);
 
