@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,12 +16,6 @@
 #include "worksheet/byte_source.h"
 
 namespace wks {
-
-/// How a member's bytes end when the walk stops them at a bound.
-inline constexpr ReadError kMemberStopped{ReadError::Kind::System, EFBIG};
-/// How a member's bytes end when its archive is damaged or the library
-/// cannot read it.
-inline constexpr ReadError kMemberDamaged{ReadError::Kind::System, EIO};
 
 /// Where a level reads its archive from.
 struct LevelInput {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,14 @@
 #include "worksheet/read_error.h"
 
 namespace wks {
+
+/// How a member's bytes end when the walk stops them at a bound: "File too
+/// large". A problem of the walk's next step says which bound.
+inline constexpr ReadError kMemberStopped{ReadError::Kind::System, EFBIG};
+/// How a member's bytes end when its archive is damaged or the library
+/// cannot read the member: "Input/output error". A problem of the walk's
+/// next step says where and why.
+inline constexpr ReadError kMemberDamaged{ReadError::Kind::System, EIO};
 
 /// Why a walk of an archive passed over a member, stopped one, or stopped
 /// an archive early. The walk goes on after each problem where it can.

@@ -3,6 +3,7 @@
 #include <archive_entry.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
@@ -77,7 +78,7 @@ std::string ErrorText(struct archive* archive) {
 
 LibarchiveLevel::LibarchiveLevel(const ArchiveFormat& detected, LevelInput input, const ArchiveLimits& limits,
                                  WalkTotals& totals)
-    : detected_(detected), input_(std::move(input)), limits_(limits), totals_(totals), meter_(limits, totals) {}
+    : detected_(detected), input_(std::move(input)), totals_(totals), meter_(limits, totals) {}
 
 LibarchiveLevel::~LibarchiveLevel() {
   if (archive_ != nullptr) archive_read_free(archive_);
@@ -95,7 +96,11 @@ la_ssize_t LibarchiveLevel::ReadCallback(struct archive* archive, void* level, c
   // The bytes stay in the source's buffer until the next read, as
   // libarchive needs; the source is read on only then.
   self.input_.source.Consume(bytes.size());
-  if (self.input_.outermost) self.totals_.file_read.fetch_add(bytes.size(), std::memory_order_relaxed);
+  const std::uint64_t end = self.base_ + self.input_.source.Position();
+  if (self.input_.outermost && end > self.furthest_) {
+    self.totals_.file_read.fetch_add(end - self.furthest_, std::memory_order_relaxed);
+  }
+  self.furthest_ = std::max(self.furthest_, end);
   *buffer = bytes.data();
   return static_cast<la_ssize_t>(bytes.size());
 }
@@ -124,14 +129,24 @@ bool LibarchiveLevel::Open() {
   if (input_.file != nullptr) archive_read_set_seek_callback(archive_, SeekCallback);
   archive_read_set_callback_data(archive_, this);
   const int status = archive_read_open1(archive_);
-  if (status == ARCHIVE_OK) return true;
-  Fail(status);
-  return false;
+  opened_ = status == ARCHIVE_OK;
+  if (!opened_) Fail(ARCHIVE_FATAL);
+  return opened_;
 }
 
-std::uint64_t LibarchiveLevel::ArchiveRead() const {
-  const la_int64_t read = archive_filter_bytes(archive_, -1);
-  return read > 0 ? static_cast<std::uint64_t>(read) : 0;
+std::uint64_t LibarchiveLevel::Offset() const {
+  // A failed open leaves no filters to ask.
+  if (!opened_) return 0;
+  const la_int64_t offset = archive_filter_bytes(archive_, -1);
+  return offset > 0 ? static_cast<std::uint64_t>(offset) : 0;
+}
+
+std::uint64_t LibarchiveLevel::Consumed() {
+  // A seek back (7-Zip) reads some bytes again: only the steps forward count.
+  const std::uint64_t offset = Offset();
+  if (offset > last_offset_) consumed_ += offset - last_offset_;
+  last_offset_ = offset;
+  return consumed_;
 }
 
 void LibarchiveLevel::LearnFormat() {
@@ -173,7 +188,7 @@ std::optional<ArchiveLevel::Entry> LibarchiveLevel::Next() {
   for (;;) {
     struct archive_entry* entry = nullptr;
     Utf8Names utf8;
-    const std::uint64_t before = ArchiveRead();
+    const std::uint64_t before = Offset();
     const int status = archive_read_next_header(archive_, &entry);
     if (status == ARCHIVE_EOF) {
       state_ = State::Over;
@@ -189,11 +204,11 @@ std::optional<ArchiveLevel::Entry> LibarchiveLevel::Next() {
         Report(std::move(problem));
         skipping = true;
       }
-      if (ArchiveRead() != before || ++stuck < kMaxHeaderRetries) continue;
+      if (Offset() != before || ++stuck < kMaxHeaderRetries) continue;
     }
-    if (status == ARCHIVE_FAILED && ArchiveRead() != failed_at) {
+    if (status == ARCHIVE_FAILED && Offset() != failed_at) {
       // This member cannot be read; libarchive can go on past it.
-      failed_at = ArchiveRead();
+      failed_at = Offset();
       member_ = entry != nullptr ? MemberName(entry) : "";
       Fail(status);
       continue;
@@ -216,7 +231,7 @@ std::optional<ArchiveLevel::Entry> LibarchiveLevel::Next() {
       state_ = State::MemberPassed;
       continue;
     }
-    meter_.Start(ArchiveRead());
+    meter_.Start(Consumed());
     state_ = State::InMember;
     std::optional<std::uint64_t> size;
     if (archive_entry_size_is_set(entry)) size = static_cast<std::uint64_t>(archive_entry_size(entry));
@@ -256,7 +271,7 @@ std::variant<std::size_t, ReadError> LibarchiveLevel::Read(std::span<std::uint8_
   }
   if (read < 0) return Fail(static_cast<int>(read));
   std::optional<ArchiveProblem::Kind> overrun;
-  const std::size_t count = meter_.Count(static_cast<std::size_t>(read), ArchiveRead(), overrun);
+  const std::size_t count = meter_.Count(static_cast<std::size_t>(read), Consumed(), overrun);
   if (overrun) {
     const bool whole_file = *overrun == ArchiveProblem::Kind::FileTooExpanded;
     ArchiveProblem problem = MakeProblem(*overrun, member_, format_);
@@ -282,20 +297,20 @@ ReadError LibarchiveLevel::Fail(int status) {
     state_ = State::Over;
     return member_error_ = *input_failure_;
   }
+  // The format that began to read its header, if one did.
   const ArchiveFormat* format = format_;
-  if (format == nullptr && archive_ != nullptr) format = FindLibarchiveFormat(archive_format(archive_));
+  const bool format_chosen = opened_ && archive_format(archive_) != 0;
+  if (format == nullptr && format_chosen) format = FindLibarchiveFormat(archive_format(archive_));
   if (format == nullptr) format = &detected_;
   if (status == ARCHIVE_FATAL) {
     if (format->needs_seeking && input_.file == nullptr) {
       Report(MakeProblem(ArchiveProblem::Kind::NeedsSeeking, member, format));
-    } else if (archive_ != nullptr && !member && archive_read_has_encrypted_entries(archive_) > 0) {
+    } else if (format_chosen && !member && archive_read_has_encrypted_entries(archive_) > 0) {
       Report(MakeProblem(ArchiveProblem::Kind::Encrypted, std::nullopt, format));
     } else {
       ArchiveProblem problem = MakeProblem(ArchiveProblem::Kind::Damaged, member, format);
-      if (archive_ != nullptr) {
-        problem.offset = ArchiveRead();
-        problem.message = ErrorText(archive_);
-      }
+      problem.offset = Offset();
+      problem.message = ErrorText(archive_);
       Report(std::move(problem));
     }
     state_ = State::Over;

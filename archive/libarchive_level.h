@@ -64,17 +64,25 @@ class LibarchiveLevel final : public ArchiveLevel {
   /// Records why libarchive returned `status`, and ends the member's
   /// bytes with the matching error.
   ReadError Fail(int status);
-  /// The archive's bytes libarchive has used so far.
-  std::uint64_t ArchiveRead() const;
+  /// The offset in the archive of the next byte libarchive uses.
+  std::uint64_t Offset() const;
+  /// The archive's bytes libarchive has used so far, each counted once.
+  std::uint64_t Consumed();
 
   const ArchiveFormat& detected_;
   LevelInput input_;
-  const ArchiveLimits& limits_;
   WalkTotals& totals_;
   struct archive* archive_ = nullptr;
+  /// archive_read_open1 went well: the filters are there to ask.
+  bool opened_ = false;
   State state_ = State::Unopened;
   /// The archive's offset of the source's first byte, moved by seeks.
   std::uint64_t base_ = 0;
+  /// The end of the furthest bytes handed to libarchive: the file's bytes
+  /// read, for the walk's totals.
+  std::uint64_t furthest_ = 0;
+  std::uint64_t last_offset_ = 0;
+  std::uint64_t consumed_ = 0;
   std::optional<ReadError> input_failure_;
   /// libarchive's format once the first header is read.
   const ArchiveFormat* format_ = nullptr;

@@ -119,7 +119,9 @@ off_t MspackLevel::TellFile(mspack_file* file) {
 }
 
 void MspackLevel::Message(mspack_file*, const char*, ...) {}
-void* MspackLevel::Alloc(mspack_system*, std::size_t bytes) { return std::malloc(bytes); }
+// Zeroed: libmspack 0.11 frees a KWAJ header's name fields when the header
+// is cut short before it has set them (mended upstream since).
+void* MspackLevel::Alloc(mspack_system*, std::size_t bytes) { return std::calloc(1, bytes); }
 void MspackLevel::Free(void* pointer) { std::free(pointer); }
 void MspackLevel::Copy(void* from, void* to, std::size_t bytes) { std::memmove(to, from, bytes); }
 

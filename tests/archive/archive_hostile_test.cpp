@@ -23,8 +23,6 @@ namespace {
 
 using Kind = ArchiveProblem::Kind;
 
-const ReadError kStopped{ReadError::Kind::System, EFBIG};
-const ReadError kDamaged{ReadError::Kind::System, EIO};
 const std::string kBudget = LooseFiles()["BUDGET.WKS"];
 const std::string kNames = LooseFiles()["SUB/NAMES.WK1"];
 
@@ -72,7 +70,7 @@ TEST(ArchiveHostileTest, AZipBombIsStoppedPastTheFloorAndTheWalkGoesOnPastIt) {
   const ArchiveLimits limits;
   EXPECT_GT(walked.members[0].bytes.size(), limits.ratio_floor);
   EXPECT_LT(walked.members[0].bytes.size(), limits.ratio_floor + 1024 * 1024);
-  EXPECT_EQ(walked.members[0].error, kStopped);
+  EXPECT_EQ(walked.members[0].error, kMemberStopped);
   EXPECT_EQ(walked.problems[0].bytes, walked.members[0].bytes.size());
   EXPECT_FALSE(walked.problems[0].rest_unread);
   EXPECT_EQ(walked.members[1].bytes, kBudget);
@@ -193,7 +191,7 @@ TEST(ArchiveHostileTest, ADamagedArchiveHandsOutTheMembersBeforeTheDamageThenSay
     if (walked.members.size() == 3) {
       EXPECT_EQ(walked.members[2].path, "C.WKS");
       EXPECT_NE(walked.members[2].bytes, large) << c.name;
-      EXPECT_EQ(walked.members[2].error, kDamaged) << c.name;
+      EXPECT_EQ(walked.members[2].error, kMemberDamaged) << c.name;
     }
     ASSERT_FALSE(walked.problems.empty()) << c.name;
     const ArchiveProblem& problem = walked.problems.back();

@@ -274,6 +274,21 @@ TEST(ArchiveWalkTest, KwajFilesOfEachMethodAndTheNameTheirHeaderKeeps) {
   }
 }
 
+TEST(ArchiveWalkTest, KwajAndSzddFilesCutShortAreDamaged) {
+  const std::string budget = LooseFiles()["BUDGET.WKS"];
+  const std::string kwaj = Kwaj(0, budget, static_cast<std::uint32_t>(budget.size()), "BUDGET", "WKS");
+  std::string szdd = "SZDD\x88\xF0\x27\x33\x41\x31";
+  AppendLong(szdd, static_cast<std::uint32_t>(budget.size()));
+  szdd += LiteralLzss(budget);
+  // In the header, in the name, in the data.
+  for (const std::string& file : {kwaj.substr(0, 13), kwaj.substr(0, 21), szdd.substr(0, 10), szdd.substr(0, 100)}) {
+    const WalkedArchive walked = WalkArchive(file, "BUDGET.WK_");
+    ASSERT_EQ(walked.problems.size(), 1u) << ::testing::PrintToString(file);
+    EXPECT_EQ(walked.problems[0].kind, ArchiveProblem::Kind::Damaged);
+    for (const WalkedMember& member : walked.members) EXPECT_EQ(member.error, kMemberDamaged);
+  }
+}
+
 TEST(ArchiveWalkTest, TheQBasicSzddVariantIsReadToo) {
   const std::string budget = LooseFiles()["BUDGET.WKS"];
   std::string file = "SZ \x88\xF0\x27\x33\xD1";
