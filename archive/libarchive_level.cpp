@@ -176,6 +176,9 @@ std::string LibarchiveLevel::MemberName(struct archive_entry* entry) const {
 
 std::optional<ArchiveLevel::Entry> LibarchiveLevel::Next() {
   if (state_ == State::Unopened && !Open()) state_ = State::Over;
+  // A lone compressed file has no more after its member, whatever of it
+  // was read: nothing to expand on the way past.
+  if (state_ != State::Unopened && single_member_) state_ = State::Over;
   if (state_ == State::Over) return std::nullopt;
   if (state_ != State::Unopened && !FinishMember()) {
     state_ = State::Over;
@@ -205,6 +208,9 @@ std::optional<ArchiveLevel::Entry> LibarchiveLevel::Next() {
         skipping = true;
       }
       if (Offset() != before || ++stuck < kMaxHeaderRetries) continue;
+      Fail(ARCHIVE_FATAL);
+      state_ = State::Over;
+      return std::nullopt;
     }
     if (status == ARCHIVE_FAILED && Offset() != failed_at) {
       // This member cannot be read; libarchive can go on past it.
@@ -218,6 +224,7 @@ std::optional<ArchiveLevel::Entry> LibarchiveLevel::Next() {
       state_ = State::Over;
       return std::nullopt;
     }
+    skipping = false;
     LearnFormat();
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
     // A further name of a member already handed out, with no bytes of its own.

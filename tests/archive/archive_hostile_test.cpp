@@ -327,7 +327,7 @@ TEST(ArchiveHostileTest, AFailureToReadTheFileIsItsOwnReadErrorAndEndsTheWalk) {
 }
 
 TEST(ArchiveHostileTest, ReadersThatStopEarlyStillGetEveryMember) {
-  const Workshop shop({"zip", "tar", "gzip", "mscompress", "7z"});
+  const Workshop shop({"zip", "tar", "gzip", "mscompress", "7z", "yes", "head"});
   SKIP_WITHOUT_PROGRAMS(shop);
   std::string large = kBudget;
   while (large.size() < 300000) large += large;
@@ -345,6 +345,11 @@ TEST(ArchiveHostileTest, ReadersThatStopEarlyStillGetEveryMember) {
       {shop.Make("7z a -bd a.7z A.WKS B.WKS", "a.7z"), "a.7z", {"member A.WKS", "member B.WKS"}, true},
       // libmspack's thread waits on a full ring when the reader stops.
       {shop.Make("mscompress A.WKS", "A.WKS_"), "A.WKS_", {"member A.WKS_"}},
+      // What is never read is never expanded: no bomb goes off.
+      {shop.Make("yes WKS | head -c 64M | gzip -c > bomb.gz", "bomb.gz"), "bomb.gz", {"member bomb"}},
+      {shop.Make("yes WKS | head -c 64M | zip -q bomb.zip - B.WKS", "bomb.zip"),
+       "bomb.zip",
+       {"member -", "member B.WKS"}},
   };
   for (const Case& c : cases) {
     WalkOptions options;
