@@ -271,6 +271,52 @@ TEST(ArchiveHostileTest, NamesOfMembersAreOnlyNames) {
   EXPECT_TRUE(walked.problems.empty());
 }
 
+std::uint32_t Crc32(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (const char c : bytes) {
+    crc ^= static_cast<std::uint8_t>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
+
+/// A ZIP member's local header by hand (signature, version 1.0, no flags,
+/// the method, a DOS date, CRC-32, both sizes, the name's length, no extra
+/// field), its name and its data.
+std::string ZipMember(const std::string& name, std::uint16_t method, const std::string& data,
+                      std::uint32_t expanded_size) {
+  std::string member = "PK\x03\x04";
+  const auto word = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) member += static_cast<char>(value >> (8 * i) & 0xFF);
+  };
+  word(10, 2);
+  word(0, 2);
+  word(method, 2);
+  word(0, 2);
+  word(0x21, 2);
+  word(Crc32(data), 4);
+  word(static_cast<std::uint32_t>(data.size()), 4);
+  word(expanded_size, 4);
+  word(static_cast<std::uint32_t>(name.size()), 2);
+  word(0, 2);
+  return member + name + data;
+}
+
+TEST(ArchiveHostileTest, MembersOfMethodsLibarchiveLacksAreReportedAndPassedOver) {
+  // PKZIP 1's shrinking (1) and imploding (6): libarchive 3.6 reads neither.
+  const std::string zip = ZipMember("SHRUNK.WK1", 1, std::string(40, '\x5A'), 400) +
+                          ZipMember("IMPLODED.WK1", 6, std::string(40, '\xA5'), 400) +
+                          ZipMember("STORED.WKS", 0, kBudget, static_cast<std::uint32_t>(kBudget.size())) +
+                          std::string("PK\x05\x06", 4) + std::string(18, '\0');
+  const WalkedArchive walked = WalkArchive(zip, "old.zip");
+  EXPECT_EQ(walked.steps,
+            (std::vector<std::string>{"problem MemberUnreadable", "problem MemberUnreadable", "member STORED.WKS"}));
+  EXPECT_EQ(Problems(walked), (std::vector<std::pair<Kind, std::string>>{{Kind::MemberUnreadable, "SHRUNK.WK1"},
+                                                                         {Kind::MemberUnreadable, "IMPLODED.WK1"}}));
+  EXPECT_EQ(walked.Contents(), (std::map<std::string, std::string>{{"STORED.WKS", kBudget}}));
+  for (const ArchiveProblem& problem : walked.problems) EXPECT_FALSE(problem.message.empty());
+}
+
 /// The bytes of `data` until `good` of them have been read, then a failure.
 class FailingReader final : public ByteReader {
  public:

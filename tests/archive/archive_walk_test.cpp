@@ -31,6 +31,7 @@ const MadeArchive kArchives[] = {
     {"files.tar.gz",  "tar",     "tar -czf ../files.tar.gz -T ../list"},
     {"files.tar.bz2", "bzip2",   "tar -cjf ../files.tar.bz2 -T ../list"},
     {"files.tar.xz",  "xz",      "tar -cJf ../files.tar.xz -T ../list"},
+    {"files.tar.Z",   "compress", "tar -cZf ../files.tar.Z -T ../list"},
     {"files.7z",      "7z",      "7z a -bd ../files.7z $(cat ../list)", true},
     {"files.iso",     "xorriso", "xorriso -as mkisofs -quiet -R -J -o ../files.iso ."},
     {"newc.cpio",     "cpio",    "cpio -o -H newc < ../list > ../newc.cpio"},
@@ -146,6 +147,7 @@ TEST(ArchiveWalkTest, ALoneCompressedFileIsOneMemberNamedAfterTheFile) {
       {"bzip2", "bzip2 -c BUDGET.WKS > ../BUDGET.WKS.bz2", "BUDGET.WKS.bz2", "BUDGET.WKS"},
       {"xz", "xz -c BUDGET.WKS > ../BUDGET.WKS.xz", "BUDGET.WKS.xz", "BUDGET.WKS"},
       {"xz", "xz -c BUDGET.WKS | gzip -c > ../BUDGET.WKS.xz.gz", "BUDGET.WKS.xz.gz", "BUDGET.WKS"},
+      {"compress", "compress -c BUDGET.WKS > ../BUDGET.WKS.Z", "BUDGET.WKS.Z", "BUDGET.WKS"},
       // Not named as a compressed file at all: the name stays.
       {"gzip", "gzip -c BUDGET.WKS > ../BUDGET.WKS", "BUDGET.WKS", "BUDGET.WKS"},
   };
