@@ -1,5 +1,8 @@
 #pragma once
 
+// The archive and compression formats the walk knows, and their detection
+// by a file's first bytes.
+
 #include <cstddef>
 #include <cstdint>
 #include <span>

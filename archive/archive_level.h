@@ -1,5 +1,8 @@
 #pragma once
 
+// One archive level of a walk, as the walk sees libarchive's and
+// libmspack's readers.
+
 #include <cstdint>
 #include <memory>
 #include <optional>

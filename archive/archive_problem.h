@@ -1,5 +1,7 @@
 #pragma once
 
+// The problems of a walk of an archive, as typed values.
+
 #include <cerrno>
 #include <cstdint>
 #include <optional>

@@ -33,6 +33,21 @@
 ///       }
 ///     }
 ///
+/// What comes out: each regular-file member, in the archive's order;
+/// directories, links and devices are passed over, and so is a hard link
+/// with no bytes of its own (a further name of a member already handed
+/// out). A member that is itself an archive or a compressed file (as
+/// DetectArchive tells from its first bytes) is not handed out: it is
+/// opened in its place and its members come instead, up to
+/// ArchiveLimits::max_depth archives deep. Problems are steps of their own,
+/// in the order met: one that stops a member comes right after it; one
+/// about a member never handed out (encrypted, unreadable, nested too
+/// deep, of a format not read) comes in its place. ArchiveProblem says
+/// what each kind means and what the walk does next.
+///
+/// A walk is started again for the next file and keeps its buffers: one
+/// walk per thread that reads files.
+///
 /// A 7-Zip archive keeps its index at its end and is read out of order:
 /// start the source on a SeekableFile over the descriptor instead, and the
 /// walk on both (`Start(source, file, path)`); from a pipe or inside
@@ -43,8 +58,7 @@
 /// is itself SZDD or KWAJ: that source's refill hook then runs on that
 /// thread while the member is read. The walk waits for the thread at its
 /// next step, so the two never read at once. Everything else runs on the
-/// caller's thread. One walk serves one thread at a time; walks in
-/// different threads share nothing.
+/// caller's thread. Walks in different threads share nothing.
 
 #include <cstdint>
 #include <deque>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The bounds on expansion, counted as members expand.
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
