@@ -53,6 +53,26 @@ std::map<std::string, std::string> WriteLooseFiles(const TempTree& tree) {
   return loose;
 }
 
+/// The members of `archive` are `expected`, by path, and nothing else
+/// comes: their bytes, and the range names that the record chain gives when
+/// it is read from each member's own byte source.
+void ExpectMembers(std::string_view archive, std::string_view name, const std::map<std::string, std::string>& expected,
+                   bool seekable = false) {
+  WalkOptions options;
+  options.seekable = seekable;
+  const WalkedArchive walked = WalkArchive(archive, name, options);
+  EXPECT_EQ(walked.problems, std::vector<ArchiveProblem>{}) << name;
+  EXPECT_EQ(walked.Contents(), expected) << name;
+  for (const WalkedMember& member : walked.members) {
+    if (member.size) {
+      EXPECT_EQ(*member.size, member.bytes.size()) << member.path;
+    }
+  }
+  std::map<std::string, WalkedChain> chains;
+  for (const auto& [path, bytes] : expected) chains[path] = WalkBytes(bytes);
+  EXPECT_EQ(WalkArchiveNames(archive, name, seekable), chains) << name;
+}
+
 class MadeArchiveTest : public ::testing::TestWithParam<MadeArchive> {};
 
 TEST_P(MadeArchiveTest, HandsOutEveryLooseFileWithItsNamesAndBytes) {
@@ -64,20 +84,7 @@ TEST_P(MadeArchiveTest, HandsOutEveryLooseFileWithItsNamesAndBytes) {
   ASSERT_TRUE(RunIn(tree.Path() + "/files", made.command)) << made.command;
   const std::string archive = tree.Read(made.file);
 
-  WalkOptions options;
-  options.seekable = made.seekable;
-  const WalkedArchive walked = WalkArchive(archive, made.file, options);
-  EXPECT_EQ(walked.problems, std::vector<ArchiveProblem>{});
-  EXPECT_EQ(walked.Contents(), loose);
-  for (const WalkedMember& member : walked.members) {
-    if (member.size) {
-      EXPECT_EQ(*member.size, member.bytes.size()) << member.path;
-    }
-  }
-
-  std::map<std::string, WalkedChain> expected;
-  for (const auto& [name, bytes] : loose) expected[name] = WalkBytes(bytes);
-  EXPECT_EQ(WalkArchiveNames(archive, made.file, made.seekable), expected);
+  ExpectMembers(archive, made.file, loose, made.seekable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Archivers, MadeArchiveTest, ::testing::ValuesIn(kArchives),
@@ -127,10 +134,11 @@ TEST(ArchiveWalkTest, ArchivesInsideArchivesAreOpenedInTheirPlace) {
   EXPECT_EQ(walked.steps,
             (std::vector<std::string>{"member DISK1.TGZ#BUDGET.WK_#BUDGET.WKS", "member DISK1.TGZ#NAMES.WK1",
                                       "member README.WKS", "member DISK2.ZIP#NAMES.WK1"}));
-  EXPECT_EQ(walked.Contents(), (std::map<std::string, std::string>{{"DISK1.TGZ#BUDGET.WK_#BUDGET.WKS", budget},
-                                                                   {"DISK1.TGZ#NAMES.WK1", names},
-                                                                   {"README.WKS", budget},
-                                                                   {"DISK2.ZIP#NAMES.WK1", names}}));
+  ExpectMembers(tree.Read("A.zip"), "A.zip",
+                {{"DISK1.TGZ#BUDGET.WK_#BUDGET.WKS", budget},
+                 {"DISK1.TGZ#NAMES.WK1", names},
+                 {"README.WKS", budget},
+                 {"DISK2.ZIP#NAMES.WK1", names}});
 }
 
 TEST(ArchiveWalkTest, ALoneCompressedFileIsOneMemberNamedAfterTheFile) {
@@ -157,9 +165,7 @@ TEST(ArchiveWalkTest, ALoneCompressedFileIsOneMemberNamedAfterTheFile) {
     tree.Write("files/BUDGET.WKS", budget);
     ASSERT_TRUE(RunIn(tree.Path() + "/files", c.command)) << c.command;
     const std::string file = c.file;
-    const WalkedArchive walked = WalkArchive(tree.Read(file.substr(file.rfind('/') + 1)), file);
-    EXPECT_EQ(walked.problems, std::vector<ArchiveProblem>{}) << c.command;
-    EXPECT_EQ(walked.Contents(), (std::map<std::string, std::string>{{c.member, budget}})) << c.command;
+    ExpectMembers(tree.Read(file.substr(file.rfind('/') + 1)), file, {{c.member, budget}});
   }
 }
 
@@ -171,10 +177,8 @@ TEST(ArchiveWalkTest, SzddMembersGetBackTheLastCharacterOfTheirName) {
     if (!loose.contains(name)) continue;
     const std::string szdd = Szdd(tree, loose.at(name), '1');
     ASSERT_FALSE(szdd.empty());
-    const WalkedArchive walked = WalkArchive(szdd, "BUDGET.WK_");
-    EXPECT_EQ(walked.problems, std::vector<ArchiveProblem>{});
-    EXPECT_EQ(walked.Contents(), (std::map<std::string, std::string>{{"BUDGET.WK1", loose.at(name)}})) << name;
-    EXPECT_EQ(walked.members.at(0).size, loose.at(name).size());
+    ExpectMembers(szdd, "BUDGET.WK_", {{"BUDGET.WK1", loose.at(name)}});
+    EXPECT_EQ(WalkArchive(szdd, "BUDGET.WK_").members.at(0).size, loose.at(name).size());
   }
   // Without the character, and for a name that does not end in '_', the name stays.
   const std::string budget = LooseFiles()["BUDGET.WKS"];
@@ -270,9 +274,7 @@ TEST(ArchiveWalkTest, KwajFilesOfEachMethodAndTheNameTheirHeaderKeeps) {
       {Kwaj(4, StoredMsZip(budget), std::nullopt, nullptr, nullptr), "SETUP.WK_", budget},
   };
   for (const Case& c : cases) {
-    const WalkedArchive walked = WalkArchive(c.file, "SETUP.WK_");
-    EXPECT_EQ(walked.problems, std::vector<ArchiveProblem>{}) << c.expected_name;
-    EXPECT_EQ(walked.Contents(), (std::map<std::string, std::string>{{c.expected_name, c.expected_bytes}}));
+    ExpectMembers(c.file, "SETUP.WK_", {{c.expected_name, c.expected_bytes}});
   }
 }
 
@@ -296,7 +298,7 @@ TEST(ArchiveWalkTest, TheQBasicSzddVariantIsReadToo) {
   std::string file = "SZ \x88\xF0\x27\x33\xD1";
   AppendLong(file, static_cast<std::uint32_t>(budget.size()));
   file += LiteralLzss(budget);
-  EXPECT_EQ(WalkArchive(file, "BUDGET.WK$").Contents(), (std::map<std::string, std::string>{{"BUDGET.WK$", budget}}));
+  ExpectMembers(file, "BUDGET.WK$", {{"BUDGET.WK$", budget}});
 }
 
 }  // namespace
