@@ -1,0 +1,22 @@
+#include "archive/seekable_file.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace wks {
+
+std::variant<std::size_t, ReadError> SeekableFile::ReadSome(std::span<std::uint8_t> out) {
+  if (offset_ >= size_) return std::size_t{0};
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), size_ - offset_));
+  ssize_t count = 0;
+  while ((count = ::pread(fd_, out.data(), wanted, static_cast<off_t>(offset_))) < 0) {
+    if (errno != EINTR) return ReadError{ReadError::Kind::System, errno};
+  }
+  if (count == 0) return ReadError{ReadError::Kind::Shortened};
+  offset_ += static_cast<std::uint64_t>(count);
+  return static_cast<std::size_t>(count);
+}
+
+}  // namespace wks

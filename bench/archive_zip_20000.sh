@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Times the archive walk over a ZIP archive (deflate) of 20,000 small
+# worksheets, each member's names read through the record reader, against
+# `unzip -p ARCHIVE > /dev/null` on the same archive, side by side, and
+# prints the CPU time of each (user + system, the median of five runs taken
+# in turn), their ratio (the command line's target is at most 1.3) and the
+# walk's peak memory over that archive and over one of 2,000 members: flat.
+#
+# The worksheets are copies of the real worksheets under 64 KiB of
+# ../shared/worksheets (of examples/BUDGET.WKS where those are absent); the
+# walk is timed with bench/walk_archive.
+#
+# usage: bench/archive_zip_20000.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "${1:-$root/build}")
+for program in zip unzip python3; do
+  command -v "$program" >/dev/null || { echo "archive_zip_20000.sh: $program is needed" >&2; exit 1; }
+done
+
+cmake --build "$build" --target walk_archive >/dev/null 2>&1 || cmake --build "$build" --target walk_archive
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Copies of the sources, in turn, as W00001.WK1 and so on.
+make_worksheets() {  # make_worksheets DIR COUNT
+  python3 - "$1" "$2" "$root" <<'PY'
+import pathlib, sys
+out, count, root = pathlib.Path(sys.argv[1]), int(sys.argv[2]), pathlib.Path(sys.argv[3])
+shared = root.parent / "shared" / "worksheets"
+sources = sorted(p for d in ("real", "newer") for p in (shared / d).glob("*")
+                 if p.suffix.lower() != ".md" and p.stat().st_size < 65536) if shared.is_dir() else []
+sources = sources or [root / "examples" / "BUDGET.WKS"]
+out.mkdir(parents=True)
+data = [(p.suffix.upper(), p.read_bytes()) for p in sources]
+for i in range(count):
+    suffix, bytes_ = data[i % len(data)]
+    (out / f"W{i:05d}{suffix}").write_bytes(bytes_)
+print(len(sources))
+PY
+}
+sources=$(make_worksheets "$work/many" 20000)
+make_worksheets "$work/few" 2000 >/dev/null
+(cd "$work/many" && zip -q -r ../many.zip .)
+(cd "$work/few" && zip -q -r ../few.zip .)
+rm -rf "$work/many" "$work/few"
+archive="$work/many.zip"
+echo "archive: 20000 members, copies of $sources worksheets, $(stat -c %s "$archive") bytes"
+cat "$archive" >/dev/null  # into the page cache
+
+# Prints "user+system seconds, peak KiB" of a command whose output goes to $1.
+measure() {
+  local output=$1
+  shift
+  /usr/bin/time -f '%U %S %M' -o "$work/time" "$@" >"$output"
+  read -r user system peak <"$work/time"
+  echo "$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }') $peak"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+: >"$work/unzip.cpu"
+: >"$work/walk.cpu"
+for _ in 1 2 3 4 5; do
+  read -r cpu unzip_peak < <(measure /dev/null unzip -p "$archive")
+  echo "$cpu" >>"$work/unzip.cpu"
+  read -r cpu walk_peak < <(measure "$work/out" "$build/bench/walk_archive" "$archive")
+  echo "$cpu" >>"$work/walk.cpu"
+  if ! grep -q "^members 20000, worksheets read to the end 20000, .* problems 0" "$work/out"; then
+    echo "the walk did not read every member: $(cat "$work/out")" >&2
+    exit 1
+  fi
+done
+unzip_cpu=$(median <"$work/unzip.cpu")
+walk_cpu=$(median <"$work/walk.cpu")
+read -r _ few_peak < <(measure /dev/null "$build/bench/walk_archive" "$work/few.zip")
+
+printf '%-34s %10s %12s\n' "" "CPU s" "peak KiB"
+printf '%-34s %10s %12s\n' "unzip -p ARCHIVE > /dev/null" "$unzip_cpu" "$unzip_peak"
+printf '%-34s %10s %12s\n' "walk, 20000 members" "$walk_cpu" "$walk_peak"
+printf '%-34s %10s %12s\n' "walk, 2000 members" "" "$few_peak"
+awk -v a="$walk_cpu" -v b="$unzip_cpu" 'BEGIN { if (b < 0.01) b = 0.01; printf "ratio walk / unzip: %.2f (the command line'"'"'s target: <= 1.3)\n", a / b }'
