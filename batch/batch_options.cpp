@@ -15,6 +15,8 @@ namespace {
 enum class Id {
   Recursive,
   Follow,
+  Archives,
+  MaxMemberSize,
   FilesFrom,
   Null,
   Format,
@@ -45,21 +47,23 @@ struct OptionRow {
 };
 
 // clang-format off
-constexpr std::array<OptionRow, 17> kOptions{{
-  {Id::Recursive,  'r', "recursive",   nullptr,  "Input",       "read the worksheets under each DIR (the current directory when none is given)"},
-  {Id::Follow,     'L', "follow",      nullptr,  "Input",       "follow symbolic links in a walk (never back up the walk's own path)"},
-  {Id::FilesFrom,  0,   "files-from",  "LIST",   "Input",       "read the names of the files from LIST, one a line (- is standard input)"},
+constexpr std::array<OptionRow, 19> kOptions{{
+  {Id::Recursive,  'r', "recursive",   nullptr,  "Input",       "read the worksheets under each DIR (. when none is given)"},
+  {Id::Follow,     'L', "follow",      nullptr,  "Input",       "follow symbolic links in a walk (never back up its own path)"},
+  {Id::Archives,   'z', "archives",    nullptr,  "Input",       "look inside archives and compressed files (ZIP, LHA, tar, ISO, SZDD, ...)"},
+  {Id::MaxMemberSize, 0, "max-member-size", "SIZE", "Input",    "stop a member that expands past SIZE (K, M, G; default 1G)"},
+  {Id::FilesFrom,  0,   "files-from",  "LIST",   "Input",       "read the names of the files from LIST, one a line (- is stdin)"},
   {Id::Null,       '0', "null",        nullptr,  "Input",       "the names in LIST end with NUL, as find -print0 writes them"},
-  {Id::Format,     'f', "format",      "FORMAT", "Output",      "text (the default), csv, json (JSON Lines) or files (one CSV row per file)"},
-  {Id::CsvSafe,    0,   "csv-safe",    nullptr,  "Output",      "prefix CSV text that a spreadsheet could take for a formula (=, +, -, @) with '"},
+  {Id::Format,     'f', "format",      "FORMAT", "Output",      "text (the default), csv, json (JSON Lines), or files (a CSV row per file)"},
+  {Id::CsvSafe,    0,   "csv-safe",    nullptr,  "Output",      "prefix CSV text that a spreadsheet could run (=, +, -, @) with '"},
   {Id::Hash,       0,   "hash",        "SUMS",   "Output",      "add checksums of each file: sha256, md5, or sha256,md5"},
-  {Id::Quiet,      'q', "quiet",       nullptr,  "Output",      "no messages for files passed over or not read (the exit status still tells)"},
-  {Id::Verbose,    'v', "verbose",     nullptr,  "Output",      "a summary line at the end: files read, names, files passed over, failures"},
+  {Id::Quiet,      'q', "quiet",       nullptr,  "Output",      "no messages for files not read (the exit status still tells)"},
+  {Id::Verbose,    'v', "verbose",     nullptr,  "Output",      "a summary at the end: files read, names, files passed over, failures"},
   {Id::NoProgress, 0,   "no-progress", nullptr,  "Output",      "never show the progress line"},
   {Id::Cells,      0,   "cells",       nullptr,  "Reading",     "list each name with the cells of its range: values, formats, formulas"},
   {Id::MaxCells,   0,   "max-cells",   "N",      "Reading",     "list at most N cells per name (default 10000)"},
-  {Id::Uses,       0,   "uses",        nullptr,  "Reading",     "list each name with the formula cells that refer to its range"},
-  {Id::Scan,       0,   "scan",        "HOW",    "Reading",     "records (the default), or bytes: what the interactive program lists"},
+  {Id::Uses,       0,   "uses",        nullptr,  "Reading",     "list each name with the formula cells that use its range"},
+  {Id::Scan,       0,   "scan",        "HOW",    "Reading",     "records (the default), or bytes: as the interactive program lists"},
   {Id::Jobs,       'j', "jobs",        "N",      "Performance", "read N files at a time (1 to 1024; default: the CPUs)"},
   {Id::Help,       'h', "help",        nullptr,  nullptr,       "show this help and exit"},
   {Id::Version,    0,   "version",     nullptr,  nullptr,       "show the version and exit"},
@@ -77,6 +81,15 @@ constexpr const char* kFooter =
     "A FILE of - is standard input. Long options may be shortened to any unique prefix.\n"
     "Exit status: 0 when every file was read, 1 when any file could not be read or was\n"
     "damaged, 2 for a wrong command line. See wksnames(1).\n";
+
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kOptions.size(); ++i) {
+        if (static_cast<std::size_t>(kOptions[i].id) != i) return false;
+      }
+      return true;
+    }(),
+    "the option table is in the order of Id");
 
 const OptionRow& Row(Id id) { return kOptions[static_cast<std::size_t>(id)]; }
 
@@ -190,6 +203,25 @@ std::variant<unsigned, EarlyExit> Jobs(std::string_view typed) {
   return jobs;
 }
 
+std::variant<std::uint64_t, EarlyExit> Size(std::string_view typed) {
+  std::uint64_t unit = 1;
+  std::string_view digits = typed;
+  if (!digits.empty()) {
+    const char last = digits.back();
+    const std::string_view units = "KMGT";
+    if (const std::size_t at = units.find(last == 'k' ? 'K' : last); at != std::string_view::npos) {
+      unit = std::uint64_t{1} << (10 * (at + 1));
+      digits.remove_suffix(1);
+    }
+  }
+  const bool number = !digits.empty() && digits.size() <= 12 &&
+                      std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!number || std::stoull(std::string(digits)) == 0) {
+    return UsageError("invalid --max-member-size " + Quoted(typed) + " (choose a size such as 500M or 2G)");
+  }
+  return std::stoull(std::string(digits)) * unit;
+}
+
 std::variant<std::size_t, EarlyExit> MaxCells(std::string_view typed) {
   const bool digits = !typed.empty() && typed.size() <= 12 &&
                       std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -268,6 +300,13 @@ std::variant<BatchOptions, EarlyExit> ParseBatchOptions(int argc, const char* co
     switch (id) {
       case Id::Recursive: options.recursive = true; break;
       case Id::Follow: options.follow = true; break;
+      case Id::Archives: options.archives = true; break;
+      case Id::MaxMemberSize: {
+        const auto size = Size(value);
+        if (const auto* early = std::get_if<EarlyExit>(&size)) return *early;
+        options.archive_limits.max_member_bytes = std::get<std::uint64_t>(size);
+        break;
+      }
       case Id::FilesFrom:
         if (value.empty()) return UsageError("option --files-from needs a value (LIST, or - for standard input)");
         options.files_from = std::string(value);

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "archive/archive_limits.h"
 #include "report/report_options.h"
 
 namespace wks {
@@ -29,6 +30,9 @@ struct BatchOptions {
   bool recursive = false;
   /// A walk follows symbolic links.
   bool follow = false;
+  /// Archives and compressed files are opened and their members read.
+  bool archives = false;
+  ArchiveLimits archive_limits;
   /// The list of inputs, "-" for standard input; empty when FILEs are named.
   std::optional<std::string> files_from;
   /// The list's entries end with NUL, not with a line feed.

@@ -7,6 +7,7 @@
 #include <new>
 #include <variant>
 
+#include "batch/archive_input.h"
 #include "batch/interruption.h"
 #include "report/csv_writer.h"
 #include "report/json_writer.h"
@@ -17,20 +18,19 @@
 namespace wks {
 namespace {
 
-/// The bytes of an open descriptor, given up once its output can no longer
-/// be written (the run has stopped, or its output failed); a wait on a pipe
-/// also ends when the run is asked to stop.
+/// Bytes given up once their output can no longer be written (the run has
+/// stopped, or its output failed); a wait on a pipe (`wait_fd`) also ends
+/// when the run is asked to stop.
 class StoppableReader final : public ByteReader {
  public:
-  StoppableReader(int fd, std::optional<std::uint64_t> limit, bool may_wait, OrderedOutput& output,
-                  std::uint64_t number)
-      : bytes_(fd, limit), fd_(fd), may_wait_(may_wait), output_(output), number_(number) {}
+  StoppableReader(ByteReader& bytes, int wait_fd, OrderedOutput& output, std::uint64_t number)
+      : bytes_(bytes), wait_fd_(wait_fd), output_(output), number_(number) {}
 
   std::variant<std::size_t, ReadError> ReadSome(std::span<std::uint8_t> out) override {
     if (Interruption::Requested()) output_.Stop();
     if (output_.Abandoned(number_)) return ReadError{ReadError::Kind::System, ECANCELED};
-    if (may_wait_ && Interruption::WakeDescriptor() >= 0) {
-      pollfd ready[2] = {{fd_, POLLIN, 0}, {Interruption::WakeDescriptor(), POLLIN, 0}};
+    if (wait_fd_ >= 0 && Interruption::WakeDescriptor() >= 0) {
+      pollfd ready[2] = {{wait_fd_, POLLIN, 0}, {Interruption::WakeDescriptor(), POLLIN, 0}};
       while (::poll(ready, 2, -1) < 0 && errno == EINTR) {
       }
       if ((ready[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0 && output_.Abandoned(number_)) {
@@ -42,9 +42,8 @@ class StoppableReader final : public ByteReader {
   bool Rewind() override { return bytes_.Rewind(); }
 
  private:
-  FdReader bytes_;
-  int fd_;
-  bool may_wait_;
+  ByteReader& bytes_;
+  int wait_fd_;
   OrderedOutput& output_;
   std::uint64_t number_;
 };
@@ -100,12 +99,25 @@ CsvStyle CsvStyleOf(const BatchOptions& options) {
 }
 
 FileJob::FileJob(const JobContext& context)
-    : context_(context), reader_(context.options.report, [this] { CountBytes(); }) {}
+    : context_(context), reader_(context.options.report, [this] { CountBytes(); }) {
+  if (context.options.archives) archives_.emplace(context.options.archive_limits);
+}
 
 void FileJob::CountBytes() {
   const std::uint64_t position = reader_.Source().Position();
   if (position > counted_) context_.progress.BytesRead(position - counted_);
   counted_ = position;
+}
+
+void FileJob::Count(const ReadSummary& summary) {
+  if (!summary.shown) {
+    const bool foreign = summary.outcome == Outcome::NotAWorksheet || summary.outcome == Outcome::Unsupported;
+    ++(foreign ? context_.tally.not_worksheets : context_.tally.special_files);
+    return;
+  }
+  if (summary.outcome == Outcome::Ok || summary.outcome == Outcome::Damaged) ++context_.tally.files_read;
+  if (summary.outcome != Outcome::Ok) ++context_.tally.failures;
+  context_.tally.names += summary.names;
 }
 
 void FileJob::Read(const Input& input, OrderedOutput::Slot& slot) {
@@ -124,15 +136,7 @@ void FileJob::Read(const Input& input, OrderedOutput::Slot& slot) {
       ReportSink& format = std::visit([](auto& chosen) -> ReportSink& { return chosen; }, writer);
       const char* hint = input.kind == Input::Kind::Named ? " (use -r to read the worksheets in it)" : nullptr;
       JobSink sink(format, messages, quiet, hint);
-      const ReadSummary summary = ReadInput(input, sink, slot);
-      if (!summary.shown) {
-        const bool foreign = summary.outcome == Outcome::NotAWorksheet || summary.outcome == Outcome::Unsupported;
-        ++(foreign ? context_.tally.not_worksheets : context_.tally.special_files);
-      } else {
-        if (summary.outcome == Outcome::Ok || summary.outcome == Outcome::Damaged) ++context_.tally.files_read;
-        if (summary.outcome != Outcome::Ok) ++context_.tally.failures;
-        context_.tally.names += summary.names;
-      }
+      ReadInput(input, sink, slot);
     }
   } catch (const std::bad_alloc&) {
     // Even the report of the failure could not be made: the message says it, the status counts it.
@@ -143,15 +147,17 @@ void FileJob::Read(const Input& input, OrderedOutput::Slot& slot) {
   slot.Close(std::move(messages));
 }
 
-ReadSummary FileJob::ReadInput(const Input& input, ReportSink& sink, OrderedOutput::Slot& slot) {
-  const InputFacts facts{input.path, std::nullopt, input.kind == Input::Kind::Found};
-  if (input.kind == Input::Kind::Unlisted) return reader_.Fail(facts, input.failure, sink);
+void FileJob::ReadInput(const Input& input, ReportSink& sink, OrderedOutput::Slot& slot) {
+  InputFacts facts;
+  facts.path = input.path;
+  facts.found = input.kind == Input::Kind::Found;
+  if (input.kind == Input::Kind::Unlisted) return Count(reader_.Fail(facts, input.failure, sink));
   InputFile file;
   bool may_wait = false;
   if (input.kind == Input::Kind::StandardInput) {
     if (::isatty(STDIN_FILENO) == 1) {
-      return reader_.Fail(facts, Problem{ProblemKind::NotARegularFile, std::nullopt, "standard input is a terminal"},
-                          sink);
+      Problem terminal{ProblemKind::NotARegularFile, std::nullopt, "standard input is a terminal"};
+      return Count(reader_.Fail(facts, std::move(terminal), sink));
     }
     file.Borrow(STDIN_FILENO);
     may_wait = !file.Size().has_value();
@@ -161,17 +167,75 @@ ReadSummary FileJob::ReadInput(const Input& input, ReportSink& sink, OrderedOutp
       if (input.directory == nullptr) return file.Open(input.path);
       return file.OpenAt(input.directory->fd, input.entry, input.follow, input.identity.device, input.identity.inode);
     });
-    if (failure) return reader_.Fail(facts, *failure, sink);
+    if (failure) return Count(reader_.Fail(facts, *failure, sink));
   }
   counted_ = 0;
-  StoppableReader bytes(file.Descriptor(), file.Size(), may_wait, context_.output, slot.Number());
-  const ReadSummary summary = reader_.Read({input.path, file.Size(), facts.found}, bytes, sink);
+  facts.size = file.Size();
+  FdReader descriptor(file.Descriptor(), file.Size());
+  StoppableReader bytes(descriptor, may_wait ? file.Descriptor() : -1, context_.output, slot.Number());
+  if (archives_) {
+    ReadArchiveOrFile(facts, file, bytes, sink, slot);
+  } else {
+    Count(reader_.Read(facts, bytes, sink));
+  }
   CountBytes();
   if (file.IsOpen() && input.kind != Input::Kind::StandardInput) {
     file.Close();
     context_.gate.Closed();
   }
-  return summary;
+}
+
+void FileJob::ReadArchiveOrFile(InputFacts facts, InputFile& file, ByteReader& bytes, ReportSink& sink,
+                                OrderedOutput::Slot& slot) {
+  // 7-Zip is read out of order: a regular file is read by its offsets.
+  std::optional<SeekableFile> seekable;
+  if (file.Size() && facts.path != "-") seekable.emplace(file.Descriptor(), *file.Size());
+  ByteSource& front = archives_->front;
+  front.Start(seekable ? static_cast<ByteReader&>(*seekable) : bytes);
+  const ArchiveFormat* format = DetectArchive(front.Peek(kArchiveDetectionBytes));
+  if (format == nullptr) {
+    // No archive: its bytes are read from the front already buffered.
+    SourceReader rest(front);
+    StoppableReader stoppable(rest, -1, context_.output, slot.Number());
+    return Count(reader_.Read(facts, stoppable, sink));
+  }
+  if (!format->Readable()) {
+    // Named, so that nobody takes it for empty, wherever it was found.
+    facts.found = false;
+    return Count(reader_.Fail(facts, ProblemOf(MakeProblem(ArchiveProblem::Kind::Unread, {}, format)), sink));
+  }
+  ArchiveWalk& walk = archives_->walk;
+  if (seekable) {
+    walk.Start(front, *seekable, facts.path);
+  } else {
+    walk.Start(front, facts.path);
+  }
+  const std::string archive = facts.path;
+  while (!context_.output.Abandoned(slot.Number())) {
+    const ArchiveStep step = walk.Next();
+    if (const auto* member = std::get_if<ArchiveMember>(&step)) {
+      InputFacts inside = facts;
+      inside.path = MemberPath(archive, member->path);
+      inside.archive = archive;
+      inside.member = inside.path.substr(archive.size() + 1);
+      inside.size = member->size;
+      SourceReader rest(*member->bytes);
+      StoppableReader stoppable(rest, -1, context_.output, slot.Number());
+      Count(reader_.Read(inside, stoppable, sink));
+    } else if (const auto* problem = std::get_if<ArchiveProblem>(&step)) {
+      InputFacts at = facts;
+      at.path = ProblemPath(archive, *problem);
+      if (at.path != archive) {
+        at.archive = archive;
+        at.member = at.path.substr(archive.size() + 1);
+      }
+      at.size.reset();
+      at.found = false;
+      Count(reader_.Fail(at, ProblemOf(*problem), sink));
+    } else {
+      break;
+    }
+  }
 }
 
 }  // namespace wks

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "archive/archive_walk.h"
 #include "batch/batch_options.h"
 #include "batch/descriptor_gate.h"
 #include "batch/input.h"
@@ -10,6 +11,7 @@
 #include "batch/run_tally.h"
 #include "report/csv_writer.h"
 #include "report/report_reader.h"
+#include "worksheet/input_file.h"
 
 namespace wks {
 
@@ -39,13 +41,27 @@ class FileJob {
   void Read(const Input& input, OrderedOutput::Slot& slot);
 
  private:
+  /// What a job keeps to look inside archives: the buffer of a file's
+  /// front, which tells whether it is one, and the walk of its members.
+  struct Archives {
+    explicit Archives(const ArchiveLimits& limits) : front(limits.buffer_size), walk(limits) {}
+    ByteSource front;
+    ArchiveWalk walk;
+  };
+
   /// Adds the bytes read since the last count to the progress.
   void CountBytes();
-  ReadSummary ReadInput(const Input& input, ReportSink& sink, OrderedOutput::Slot& slot);
+  /// Counts a report in the run's tally.
+  void Count(const ReadSummary& summary);
+  void ReadInput(const Input& input, ReportSink& sink, OrderedOutput::Slot& slot);
+  /// Reads an open file that may be an archive: each of its members, or the file itself.
+  void ReadArchiveOrFile(InputFacts facts, InputFile& file, ByteReader& bytes, ReportSink& sink,
+                         OrderedOutput::Slot& slot);
 
   const JobContext& context_;
   ReportReader reader_;
   std::uint64_t counted_ = 0;
+  std::optional<Archives> archives_;
 };
 
 }  // namespace wks

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace wks {
 namespace {
@@ -80,7 +81,6 @@ Input ListReader::Refuse(std::string why, bool slip) {
 
 std::optional<Input> ListReader::Next() {
   std::string path;
-  bool nul = false;
   bool too_long = false;
   ++line_;
   while (true) {
@@ -88,21 +88,28 @@ std::optional<Input> ListReader::Next() {
     const char* start = buffer_.get() + begin_;
     const auto* stop = static_cast<const char*>(std::memchr(start, separator_, end_ - begin_));
     const std::size_t piece = static_cast<std::size_t>((stop != nullptr ? stop : buffer_.get() + end_) - start);
-    // A NUL in a line-feed list is find -print0's; the rest of such an entry is not kept.
-    if (separator_ != '\0' && !nul && std::memchr(start, '\0', piece) != nullptr) nul = true;
-    if (!nul && !too_long) {
-      if (path.size() + piece > kLongestPath) {
-        too_long = true;
-        path.clear();
-        path.shrink_to_fit();
-      } else {
-        path.append(start, piece);
-      }
+    if (skipping_) {
+      // The rest of an entry already refused.
+    } else if (separator_ != '\0' && std::memchr(start, '\0', piece) != nullptr) {
+      // A NUL in a line-feed list is find -print0's: refused at once, since
+      // such a list may have no line end at all; the rest of the line is not read.
+      begin_ += piece + (stop != nullptr ? 1 : 0);
+      skipping_ = stop == nullptr;
+      return Refuse("holds a NUL byte (use -0 for NUL-separated lists)", true);
+    } else if (!too_long && path.size() + piece > kLongestPath) {
+      too_long = true;
+      path.clear();
+      path.shrink_to_fit();
+    } else if (!too_long) {
+      path.append(start, piece);
     }
     begin_ += piece;
     if (stop == nullptr) continue;
     ++begin_;
-    if (nul) return Refuse("holds a NUL byte (use -0 for NUL-separated lists)", true);
+    if (std::exchange(skipping_, false)) {
+      ++line_;
+      continue;
+    }
     if (too_long) return Refuse("is longer than a path can be", false);
     if (!path.empty()) {
       first_ = false;
@@ -116,9 +123,8 @@ std::optional<Input> ListReader::Next() {
     failure_.reset();
     return Input::Unreadable(name_, failure);
   }
-  if (nul) return Refuse("holds a NUL byte (use -0 for NUL-separated lists)", true);
   if (too_long) return Refuse("is longer than a path can be", false);
-  if (!path.empty()) return Input::At(std::move(path), Input::Kind::Named);
+  if (!path.empty() && !skipping_) return Input::At(std::move(path), Input::Kind::Named);
   return std::nullopt;
 }
 

@@ -56,6 +56,8 @@ class ListReader {
   std::uint64_t line_ = 0;
   /// No entry has been handed out yet.
   bool first_ = true;
+  /// An entry has been refused before its end: its rest is passed over.
+  bool skipping_ = false;
 };
 
 }  // namespace wks

@@ -23,7 +23,6 @@
 #include "batch/run_tally.h"
 #include "batch/write_all.h"
 #include "report/csv_writer.h"
-#include "batch/file_job.h"
 
 namespace wks {
 namespace {
@@ -81,7 +80,8 @@ int Run(const BatchOptions& options) {
                        [&](const std::function<void()>& write) { progress.Clear(write); });
   RunTally tally;
   DescriptorGate gate;
-  const JobContext context{options, inputs.ManyFiles(), progress, tally, gate, output};
+  // An archive may hold many files: its text lines name each.
+  const JobContext context{options, inputs.ManyFiles() || options.archives, progress, tally, gate, output};
 
   if (const std::string header = Header(options); !header.empty()) {
     OrderedOutput::Slot slot(output, 0);

@@ -56,8 +56,14 @@ struct NameReport {
 /// before the names (`path` to `extension_mismatch`), then, once the names
 /// have been handed out, the rest.
 struct FileReport {
-  /// The path's bytes as named or found ("-" for standard input).
+  /// The path's bytes as named or found ("-" for standard input); for a
+  /// member of an archive, the archive's path, "#", and the member's path
+  /// in each archive down to it, joined by "#".
   std::string path;
+  /// For a member of an archive: the archive's path, and the member's own
+  /// path inside it (nested archives' members joined by "#").
+  std::optional<std::string> archive;
+  std::optional<std::string> member;
   /// The file's length, when it is a regular file or bytes in memory.
   std::optional<std::uint64_t> size;
   /// The version word of the beginning-of-file record, when it has one.

@@ -5,6 +5,7 @@
 #include "report/cell_text.h"
 #include "report/digest_reader.h"
 #include "report/json_text.h"
+#include "report/path_text.h"
 
 namespace wks {
 namespace {
@@ -58,6 +59,13 @@ void JsonWriter::Begin(const FileReport& report) {
   std::string& out = out_.Text();
   out += '{';
   AppendJsonFile(report.path, out);
+  if (report.archive) {
+    // The archive's path is readable as "file" is; its bytes, when not UTF-8, are in "file_bytes".
+    Key("archive", out);
+    AppendJsonString(Utf8WithReplacement(*report.archive), out);
+    Key("member", out);
+    AppendJsonString(Utf8WithReplacement(report.member.value_or("")), out);
+  }
   Key("size", out);
   out += report.size ? std::to_string(*report.size) : "null";
   const FormatTraits* format = report.Format();

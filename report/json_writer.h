@@ -7,7 +7,7 @@ namespace wks {
 
 /// Writes each report as one JSON Lines object, streamed: the facts, the
 /// names one by one, the rest. The keys, in order: "file" ("file_bytes"),
-/// "size", "format", "version", "product", "puid", "mime",
+/// "archive" and "member" (for a member of an archive), "size", "format", "version", "product", "puid", "mime",
 /// "extension_mismatch", "names" (for a file in a format read here), "sheets",
 /// "outcome", "problem" and "error" (when the outcome is not ok),
 /// "warnings", then a key per checksum asked for. A fact not known is null.

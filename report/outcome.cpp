@@ -14,7 +14,7 @@ struct ProblemRow {
 };
 
 // clang-format off
-constexpr std::array<ProblemRow, 15> kProblems{{
+constexpr std::array<ProblemRow, 24> kProblems{{
   {ProblemKind::EmptyFile,         "empty-file",            Outcome::NotAWorksheet},
   {ProblemKind::NoBeginningOfFile, "no-beginning-of-file",  Outcome::NotAWorksheet},
   {ProblemKind::UnknownVersion,    "unknown-version",       Outcome::Unsupported},
@@ -30,6 +30,15 @@ constexpr std::array<ProblemRow, 15> kProblems{{
   {ProblemKind::FileShrank,        "file-shrank",           Outcome::Unreadable},
   {ProblemKind::OutOfMemory,       "out-of-memory",         Outcome::Unreadable},
   {ProblemKind::NamesAfterCells,   "names-after-cells",     Outcome::Unreadable},
+  {ProblemKind::Encrypted,         "encrypted",             Outcome::PasswordProtected},
+  {ProblemKind::MemberTooLarge,    "member-too-large",      Outcome::Unreadable},
+  {ProblemKind::MemberTooExpanded, "member-too-expanded",   Outcome::Unreadable},
+  {ProblemKind::ArchiveTooExpanded,"archive-too-expanded",  Outcome::Unreadable},
+  {ProblemKind::MemberUnreadable,  "member-unreadable",     Outcome::Unreadable},
+  {ProblemKind::ArchiveDamaged,    "archive-damaged",       Outcome::Damaged},
+  {ProblemKind::NestedTooDeep,     "nested-too-deep",       Outcome::Unsupported},
+  {ProblemKind::NeedsSeeking,      "needs-seeking",         Outcome::Unreadable},
+  {ProblemKind::ArchiveNotRead,    "archive-not-read",      Outcome::Unsupported},
 }};
 // clang-format on
 

@@ -42,6 +42,15 @@ enum class ProblemKind {
   FileShrank,
   OutOfMemory,
   NamesAfterCells,
+  Encrypted,
+  MemberTooLarge,
+  MemberTooExpanded,
+  ArchiveTooExpanded,
+  MemberUnreadable,
+  ArchiveDamaged,
+  NestedTooDeep,
+  NeedsSeeking,
+  ArchiveNotRead,
 };
 
 /// What was read around without losing the rest: one stable word each.

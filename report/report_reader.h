@@ -15,8 +15,14 @@ namespace wks {
 
 /// Facts about a file that its bytes do not tell.
 struct InputFacts {
+  InputFacts(std::string file = {}, std::optional<std::uint64_t> length = {}, bool found_in_walk = false)
+      : path(std::move(file)), size(length), found(found_in_walk) {}
+
   /// The path's bytes as named or found ("-" for standard input).
   std::string path;
+  /// For a member of an archive, as FileReport names it.
+  std::optional<std::string> archive;
+  std::optional<std::string> member;
   /// The file's length, for a regular file or bytes in memory.
   std::optional<std::uint64_t> size;
   /// Found in a directory walk: read only when it is a worksheet, and

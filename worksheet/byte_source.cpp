@@ -82,4 +82,16 @@ bool ByteSource::Read(std::span<std::uint8_t> out) {
   return true;
 }
 
+std::variant<std::size_t, ReadError> SourceReader::ReadSome(std::span<std::uint8_t> out) {
+  const std::span<const std::uint8_t> bytes = source_.Available();
+  if (bytes.empty()) {
+    if (source_.Failure()) return *source_.Failure();
+    return std::size_t{0};
+  }
+  const std::size_t count = std::min(out.size(), bytes.size());
+  std::memcpy(out.data(), bytes.data(), count);
+  source_.Consume(count);
+  return count;
+}
+
 }  // namespace wks

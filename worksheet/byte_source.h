@@ -83,4 +83,15 @@ class ByteSource {
   std::optional<ReadError> failure_;
 };
 
+/// The bytes of a source from its read position on, as a `ByteReader`: for
+/// reading through another source what one has already begun to buffer.
+class SourceReader final : public ByteReader {
+ public:
+  explicit SourceReader(ByteSource& source) : source_(source) {}
+  std::variant<std::size_t, ReadError> ReadSome(std::span<std::uint8_t> out) override;
+
+ private:
+  ByteSource& source_;
+};
+
 }  // namespace wks

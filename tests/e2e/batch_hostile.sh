@@ -200,7 +200,8 @@ PY
 ) || return 1
   ((kib < 64 * 1024)) || { echo "  an over-long line took $kib KiB"; return 1; }
   # NUL bytes in a list of lines: the slip of a find -print0 read without -0, at once.
-  run --files-from=/dev/zero
+  run_limited() { timeout 20 "$WKSNAMES" "$@" >"$work/.scratch/out" 2>"$work/.scratch/err"; status=$?; out=$(cat "$work/.scratch/out"); err=$(cat "$work/.scratch/err"); }
+  run_limited --files-from=/dev/zero
   expect_status 2 && same "$err" "wksnames: /dev/zero: line 1 holds a NUL byte (use -0 for NUL-separated lists)"
 }
 check "an over-long list line, and /dev/zero as a list" lists_that_never_end
