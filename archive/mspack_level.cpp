@@ -14,10 +14,17 @@ constexpr std::size_t kRingSize = 64 * 1024;
 /// How far back libmspack seeks: over the rest of a 9-byte name field.
 constexpr std::uint64_t kKeptBytes = 16;
 
-/// The name COMPRESS gave the file, such as BUDGET.WK_, with the last
-/// character that the SZDD header keeps put back: BUDGET.WK1.
+/// The name of the file before COMPRESS: COMPRESS -r gave BUDGET.WK1 the
+/// name BUDGET.WK_ and kept the 1 in the header; a compressor that keeps
+/// no character appends the _ instead (BUDGET.WK1_), which an extension
+/// of four characters tells.
 std::string SzddName(std::string name, char missing) {
-  if (missing != '\0' && !name.empty() && name.back() == '_') name.back() = missing;
+  if (name.empty() || name.back() != '_') return name;
+  if (missing != '\0') {
+    name.back() = missing;
+  } else if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && name.size() - dot == 5) {
+    name.pop_back();
+  }
   return name;
 }
 

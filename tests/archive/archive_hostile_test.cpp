@@ -390,7 +390,7 @@ TEST(ArchiveHostileTest, ReadersThatStopEarlyStillGetEveryMember) {
       {shop.Make("tar -czf a.tgz A.WKS B.WKS", "a.tgz"), "a.tgz", {"member A.WKS", "member B.WKS"}},
       {shop.Make("7z a -bd a.7z A.WKS B.WKS", "a.7z"), "a.7z", {"member A.WKS", "member B.WKS"}, true},
       // libmspack's thread waits on a full ring when the reader stops.
-      {shop.Make("mscompress A.WKS", "A.WKS_"), "A.WKS_", {"member A.WKS_"}},
+      {shop.Make("mscompress A.WKS", "A.WKS_"), "A.WKS_", {"member A.WKS"}},
       // What is never read is never expanded: no bomb goes off.
       {shop.Make("yes WKS | head -c 64M | gzip -c > bomb.gz", "bomb.gz"), "bomb.gz", {"member bomb"}},
       {shop.Make("yes WKS | head -c 64M | zip -q bomb.zip - B.WKS", "bomb.zip"),
