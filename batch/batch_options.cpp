@@ -7,68 +7,13 @@
 #include <cstring>
 #include <mutex>
 
+#include "batch/completion.h"
+#include "batch/option_table.h"
 #include "report/path_text.h"
 
 namespace wks {
 namespace {
 
-enum class Id {
-  Recursive,
-  Follow,
-  Archives,
-  MaxMemberSize,
-  FilesFrom,
-  Null,
-  Format,
-  CsvSafe,
-  Hash,
-  Quiet,
-  Verbose,
-  NoProgress,
-  Cells,
-  MaxCells,
-  Uses,
-  Scan,
-  Jobs,
-  Help,
-  Version
-};
-
-/// One option: its names, the value it takes (none for a flag), its group
-/// in the help and its line there. The parser, the help and the messages
-/// are all made from this table.
-struct OptionRow {
-  Id id;
-  char short_name;
-  const char* long_name;
-  const char* value;
-  const char* group;
-  const char* help;
-};
-
-// clang-format off
-constexpr std::array<OptionRow, 19> kOptions{{
-  {Id::Recursive,  'r', "recursive",   nullptr,  "Input",       "read the worksheets under each DIR (. when none is given)"},
-  {Id::Follow,     'L', "follow",      nullptr,  "Input",       "follow symbolic links in a walk (never back up its own path)"},
-  {Id::Archives,   'z', "archives",    nullptr,  "Input",       "look inside archives and compressed files (ZIP, LHA, tar, ISO, SZDD, ...)"},
-  {Id::MaxMemberSize, 0, "max-member-size", "SIZE", "Input",    "stop a member that expands past SIZE (K, M, G; default 1G)"},
-  {Id::FilesFrom,  0,   "files-from",  "LIST",   "Input",       "read the names of the files from LIST, one a line (- is stdin)"},
-  {Id::Null,       '0', "null",        nullptr,  "Input",       "the names in LIST end with NUL, as find -print0 writes them"},
-  {Id::Format,     'f', "format",      "FORMAT", "Output",      "text (the default), csv, json (JSON Lines), or files (a CSV row per file)"},
-  {Id::CsvSafe,    0,   "csv-safe",    nullptr,  "Output",      "prefix CSV text that a spreadsheet could run (=, +, -, @) with '"},
-  {Id::Hash,       0,   "hash",        "SUMS",   "Output",      "add checksums of each file: sha256, md5, or sha256,md5"},
-  {Id::Quiet,      'q', "quiet",       nullptr,  "Output",      "no messages for files not read (the exit status still tells)"},
-  {Id::Verbose,    'v', "verbose",     nullptr,  "Output",      "a summary at the end: files read, names, files passed over, failures"},
-  {Id::NoProgress, 0,   "no-progress", nullptr,  "Output",      "never show the progress line"},
-  {Id::Cells,      0,   "cells",       nullptr,  "Reading",     "list each name with the cells of its range: values, formats, formulas"},
-  {Id::MaxCells,   0,   "max-cells",   "N",      "Reading",     "list at most N cells per name (default 10000)"},
-  {Id::Uses,       0,   "uses",        nullptr,  "Reading",     "list each name with the formula cells that use its range"},
-  {Id::Scan,       0,   "scan",        "HOW",    "Reading",     "records (the default), or bytes: as the interactive program lists"},
-  {Id::Jobs,       'j', "jobs",        "N",      "Performance", "read N files at a time (1 to 1024; default: the CPUs)"},
-  {Id::Help,       'h', "help",        nullptr,  nullptr,       "show this help and exit"},
-  {Id::Version,    0,   "version",     nullptr,  nullptr,       "show the version and exit"},
-}};
-// clang-format on
 
 constexpr const char* kUsage =
     "Usage: wksnames [OPTION]... FILE...\n"
@@ -82,16 +27,7 @@ constexpr const char* kFooter =
     "Exit status: 0 when every file was read, 1 when any file could not be read or was\n"
     "damaged, 2 for a wrong command line. See wksnames(1).\n";
 
-static_assert(
-    [] {
-      for (std::size_t i = 0; i < kOptions.size(); ++i) {
-        if (static_cast<std::size_t>(kOptions[i].id) != i) return false;
-      }
-      return true;
-    }(),
-    "the option table is in the order of Id");
 
-const OptionRow& Row(Id id) { return kOptions[static_cast<std::size_t>(id)]; }
 
 /// The names of an option as the help shows them: "  -f, --format=FORMAT".
 std::string HelpNames(const OptionRow& row) {
@@ -354,6 +290,12 @@ std::variant<BatchOptions, EarlyExit> ParseBatchOptions(int argc, const char* co
       }
       case Id::Help: help = true; break;
       case Id::Version: version = true; break;
+      case Id::Completion: {
+        constexpr std::array<Choice<int>, 3> kShells{{{"bash", 0}, {"zsh", 1}, {"fish", 2}}};
+        const auto shell = Choose(Row(id), value, kShells);
+        if (const auto* early = std::get_if<EarlyExit>(&shell)) return *early;
+        return EarlyExit{CompletionScript(value), false, 0};
+      }
     }
   }
   if (help) return EarlyExit{Help(), false, 0};

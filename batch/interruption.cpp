@@ -12,6 +12,8 @@ namespace {
 
 std::atomic<int> g_signal{0};
 int g_wake[2] = {-1, -1};
+/// What SIGINT and SIGTERM did before, put back at the end.
+struct sigaction g_before[2];
 
 extern "C" void OnSignal(int signal) {
   g_signal.store(signal);
@@ -20,7 +22,9 @@ extern "C" void OnSignal(int signal) {
   [[maybe_unused]] const ssize_t written = ::write(g_wake[1], &byte, 1);
 }
 
-void Install(int signal) {
+void Install(int signal, struct sigaction& before) {
+  // A signal ignored on entry stays ignored: a shell runs background jobs so.
+  if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
@@ -33,13 +37,13 @@ void Install(int signal) {
 
 Interruption::Interruption() {
   if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
-  Install(SIGINT);
-  Install(SIGTERM);
+  Install(SIGINT, g_before[0]);
+  Install(SIGTERM, g_before[1]);
 }
 
 Interruption::~Interruption() {
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
+  ::sigaction(SIGINT, &g_before[0], nullptr);
+  ::sigaction(SIGTERM, &g_before[1], nullptr);
 }
 
 bool Interruption::Requested() { return g_signal.load(std::memory_order_relaxed) != 0; }

@@ -65,6 +65,23 @@ drawn_then_erased() {
 }
 check "a run of over a second shows the progress line and erases it" drawn_then_erased
 
+erased_on_ctrl_c() {
+  # The pane's shell traps SIGINT, so that it lives on to tell the program's status.
+  in_pane "trap true INT; '$WKSNAMES' --files-from=.scratch/list >.scratch/out"
+  local seen="" i
+  feed 4 &
+  for ((i = 0; i < 60; i++)); do
+    seen=$(pane | grep -E '^wksnames: 0:0[0-9], [0-9]+ files?, [0-9.]+ k?B/s$') && break
+    sleep 0.05
+  done
+  [[ -n $seen ]] || { wait; echo "  no progress line:"; pane; return 1; }
+  tm send-keys -t app C-c
+  wait_for_status || { wait; return 1; }
+  wait
+  same "$(cat .scratch/status)" 130 && same "$(pane | grep -c 'wksnames')" 0
+}
+check "Ctrl-C ends the run with 130 and the progress line erased" erased_on_ctrl_c
+
 never_drawn() {
   in_pane "$1"
   feed 2
