@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -47,7 +48,8 @@ class DescriptorGate {
 
   std::mutex mutex_;
   std::condition_variable closed_;
-  std::uint64_t closes_ = 0;
+  std::atomic<std::uint64_t> closes_{0};
+  std::atomic<int> waiting_{0};
 };
 
 }  // namespace wks

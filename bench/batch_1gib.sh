@@ -40,7 +40,7 @@ for _ in 1 2 3; do
   bytes_cpu+=("$cpu")
 done
 for scan in records bytes; do
-  if ! grep -q '"names":\[\]}$' "$work/$scan"; then
+  if ! grep -q '"names":\[\],"sheets":1,"outcome":"ok"' "$work/$scan"; then
     echo "the $scan scan did not read the worksheet cleanly: $(head -c 300 "$work/$scan")" >&2
     exit 1
   fi

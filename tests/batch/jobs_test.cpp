@@ -162,37 +162,43 @@ TEST(JobsTest, TheHeadsOutputGoesOutWhileItIsStillBeingRead) {
   EXPECT_EQ(seen_while_reading, "first name\n");
 }
 
-TEST(JobsTest, AStopFinishesTheHeadAndWritesNoFileBehindIt) {
-  Captured out, err;
-  Numbers inputs(100000);
-  std::atomic<bool> stop = false;
-  {
-    OrderedOutput output(out.Fd(), err.Fd(), {});
-    RunJobs(inputs, 4, output, 0, [&]() -> InputReader {
-      return [&](const Input& input, OrderedOutput::Slot& slot) {
-        if (input.path == "50") {
-          stop = true;
-          output.Stop();
-          std::this_thread::sleep_for(50ms);
-        }
-        for (int piece = 0; piece < 3 && !output.Abandoned(slot.Number()); ++piece) {
-          slot.Text() += input.path + "." + std::to_string(piece) + "\n";
-          slot.PieceDone();
-        }
-        slot.Close("");
-      };
-    }, [&] { return stop.load(); });
-    output.Finish();
+TEST(JobsTest, AStopWritesNoFileBehindTheHeadAndFinishesTheHeadWhenAsked) {
+  for (const bool finish_head : {false, true}) {
+    Captured out, err;
+    Numbers inputs(100000);
+    std::atomic<bool> stop = false;
+    {
+      OrderedOutput::Settings settings;
+      settings.finish_head = finish_head;
+      OrderedOutput output(out.Fd(), err.Fd(), settings);
+      RunJobs(inputs, 4, output, 0, [&]() -> InputReader {
+        return [&](const Input& input, OrderedOutput::Slot& slot) {
+          if (input.path == "50") {
+            stop = true;
+            output.Stop();
+            std::this_thread::sleep_for(50ms);
+          }
+          for (int piece = 0; piece < 3 && !output.Abandoned(slot.Number()); ++piece) {
+            slot.Text() += input.path + "." + std::to_string(piece) + "\n";
+            slot.PieceDone();
+          }
+          slot.Close("");
+        };
+      }, [&] { return stop.load(); });
+      output.Finish();
+    }
+    EXPECT_LT(inputs.taken.load(), 1000);
+    // Whole pieces only, in order, from the first on; the head whole when it is to finish.
+    const std::string text = out.Text();
+    std::string expected;
+    for (int file = 0; expected.size() < text.size(); ++file) {
+      for (int piece = 0; piece < 3; ++piece) expected += std::to_string(file) + "." + std::to_string(piece) + "\n";
+    }
+    EXPECT_EQ(text, expected.substr(0, text.size())) << finish_head;
+    if (finish_head) {
+      EXPECT_TRUE(text.empty() || text.ends_with(".2\n")) << text.substr(text.size() - 20);
+    }
   }
-  EXPECT_LT(inputs.taken.load(), 1000);
-  // Whole files only, in order, from the first on.
-  const std::string text = out.Text();
-  std::string expected;
-  for (int file = 0; expected.size() < text.size(); ++file) {
-    for (int piece = 0; piece < 3; ++piece) expected += std::to_string(file) + "." + std::to_string(piece) + "\n";
-  }
-  EXPECT_EQ(text, expected.substr(0, text.size()));
-  EXPECT_TRUE(text.empty() || text.ends_with(".2\n")) << text.substr(text.size() - 20);
 }
 
 TEST(JobsTest, StopsTakingInputsWhenTheOutputFails) {

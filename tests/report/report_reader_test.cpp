@@ -141,6 +141,25 @@ TEST(ReportReaderTest, TheFactsOfTheFileAndItsFormat) {
   EXPECT_EQ(unknown.report.version, 0x1002);
 }
 
+TEST(ReportReaderTest, AQuattroPro5NotebookHasAsManySheetsAsPagesWithCells) {
+  // Cells on pages 0, 2 and 1, and more after each: the count is the last
+  // page with a cell, whether or not the names' cells are read too.
+  WorksheetWriter sheet;
+  sheet.Bof(0x5121).Record(0x000B, fixtures::PagedNameBody("\x03TOP", {2, 0, 0}, {2, 0, 0}));
+  for (const std::uint16_t page : {0, 0, 2, 2, 1, 0}) {
+    sheet.Record(0x000E, fixtures::CellHeader(0x5121, {page, 0, 0}) + fixtures::DoubleBytes(page));
+  }
+  const std::string bytes = sheet.Eof().Bytes();
+  EXPECT_EQ(ReadBytes(bytes, "P.WQ2").report.sheets, 3);
+  ReportOptions cells;
+  cells.cells = true;
+  const Read read = ReadBytes(bytes, "P.WQ2", false, cells);
+  EXPECT_EQ(read.report.sheets, 3);
+  ASSERT_EQ(read.report.names.size(), 1u);
+  ASSERT_TRUE(read.report.names[0].cells.has_value());
+  EXPECT_EQ(read.report.names[0].cells->size(), 2u);
+}
+
 TEST(ReportReaderTest, WhatWasReadAroundIsAWarningAndLeavesTheOutcomeOk) {
   const std::string odd = WorksheetWriter().Record(0x000B, std::string(23, 'x')).Bytes();
   const std::string far = NameRecord({"FAR", 0xFFFF, 3, 0xFFFF, 3});
