@@ -1,0 +1,150 @@
+// A report as a Python dict, made with the C API and keys interned once: a
+// scan converts every report while the readers go on without the lock.
+#include "python/report_dict.h"
+
+#include "report/path_text.h"
+
+namespace wksnames::python {
+namespace {
+
+/// Owns a new reference until it is handed on.
+class Ref {
+ public:
+  explicit Ref(PyObject* object) : object_(object) {
+    if (object_ == nullptr) throw Failed{};
+  }
+  Ref(const Ref&) = delete;
+  Ref& operator=(const Ref&) = delete;
+  ~Ref() { Py_XDECREF(object_); }
+  PyObject* get() const { return object_; }
+  PyObject* release() { return std::exchange(object_, nullptr); }
+
+  /// A Python error is set.
+  struct Failed {};
+
+ private:
+  PyObject* object_;
+};
+
+PyObject* Key(const char* key) {
+  PyObject* interned = PyUnicode_InternFromString(key);
+  if (interned == nullptr) throw Ref::Failed{};
+  return interned;
+}
+
+/// The keys, made once and never freed, like the interpreter's own interned strings.
+struct Keys {
+  PyObject* file = Key("file");
+  PyObject* file_bytes = Key("file_bytes");
+  PyObject* size = Key("size");
+  PyObject* format = Key("format");
+  PyObject* version = Key("version");
+  PyObject* product = Key("product");
+  PyObject* puid = Key("puid");
+  PyObject* mime = Key("mime");
+  PyObject* extension_mismatch = Key("extension_mismatch");
+  PyObject* names = Key("names");
+  PyObject* name = Key("name");
+  PyObject* first = Key("first");
+  PyObject* last = Key("last");
+  PyObject* sheets = Key("sheets");
+  PyObject* outcome = Key("outcome");
+  PyObject* problem = Key("problem");
+  PyObject* kind = Key("kind");
+  PyObject* offset = Key("offset");
+  PyObject* message = Key("message");
+  PyObject* error = Key("error");
+  PyObject* warnings = Key("warnings");
+  PyObject* warnings_not_listed = Key("warnings_not_listed");
+  PyObject* sha256 = Key("sha256");
+  PyObject* md5 = Key("md5");
+};
+
+const Keys& TheKeys() {
+  static const Keys keys;
+  return keys;
+}
+
+PyObject* Text(std::string_view text) {
+  // The report's texts are UTF-8; a stray byte would be the reader's fault, and shows as U+FFFD.
+  return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
+}
+
+PyObject* None() { return Py_NewRef(Py_None); }
+
+PyObject* TextOrNone(const std::optional<std::string>& text) { return text ? Text(*text) : None(); }
+
+/// Sets `key` to `value`, a new reference that the dict takes over.
+void Set(PyObject* dict, PyObject* key, PyObject* value) {
+  Ref held(value);
+  if (PyDict_SetItem(dict, key, held.get()) < 0) throw Ref::Failed{};
+}
+
+PyObject* NoticeDict(const Notice& notice) {
+  const Keys& keys = TheKeys();
+  Ref dict(PyDict_New());
+  Set(dict.get(), keys.kind, Text(notice.kind));
+  if (notice.offset) Set(dict.get(), keys.offset, PyLong_FromUnsignedLongLong(*notice.offset));
+  Set(dict.get(), keys.message, Text(notice.message));
+  return dict.release();
+}
+
+PyObject* NamesList(const std::vector<Name>& names) {
+  const Keys& keys = TheKeys();
+  Ref list(PyList_New(static_cast<Py_ssize_t>(names.size())));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    Ref dict(PyDict_New());
+    Set(dict.get(), keys.name, Text(names[i].name));
+    Set(dict.get(), keys.first, TextOrNone(names[i].first));
+    Set(dict.get(), keys.last, TextOrNone(names[i].last));
+    PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), dict.release());
+  }
+  return list.release();
+}
+
+}  // namespace
+
+PyObject* ReportDict(const Report& report) {
+  try {
+    const Keys& keys = TheKeys();
+    Ref dict(PyDict_New());
+    PyObject* out = dict.get();
+    if (wks::IsValidUtf8(report.file)) {
+      Set(out, keys.file, Text(report.file));
+    } else {
+      Set(out, keys.file, Text(wks::Utf8WithReplacement(report.file)));
+      Set(out, keys.file_bytes, Text(wks::Base64(report.file)));
+    }
+    Set(out, keys.size, report.size ? PyLong_FromUnsignedLongLong(*report.size) : None());
+    Set(out, keys.format, TextOrNone(report.format));
+    Set(out, keys.version, TextOrNone(report.version));
+    Set(out, keys.product, TextOrNone(report.product));
+    Set(out, keys.puid, TextOrNone(report.puid));
+    Set(out, keys.mime, TextOrNone(report.mime));
+    Set(out, keys.extension_mismatch,
+        report.extension_mismatch ? PyBool_FromLong(*report.extension_mismatch) : None());
+    if (report.format) Set(out, keys.names, NamesList(report.names));
+    Set(out, keys.sheets, report.sheets ? PyLong_FromLong(*report.sheets) : None());
+    Set(out, keys.outcome, Text(OutcomeWord(report.outcome)));
+    if (report.problem) {
+      Set(out, keys.problem, NoticeDict(*report.problem));
+      Set(out, keys.error, Text(report.problem->message));
+    }
+    Ref warnings(PyList_New(static_cast<Py_ssize_t>(report.warnings.size())));
+    for (std::size_t i = 0; i < report.warnings.size(); ++i) {
+      PyList_SET_ITEM(warnings.get(), static_cast<Py_ssize_t>(i), NoticeDict(report.warnings[i]));
+    }
+    Set(out, keys.warnings, warnings.release());
+    if (report.warnings_not_listed > 0) {
+      Set(out, keys.warnings_not_listed, PyLong_FromUnsignedLongLong(report.warnings_not_listed));
+    }
+    for (const auto& [kind, sum] : report.checksums) {
+      Set(out, kind == Checksum::Sha256 ? keys.sha256 : keys.md5, Text(sum));
+    }
+    return dict.release();
+  } catch (const Ref::Failed&) {
+    return nullptr;
+  }
+}
+
+}  // namespace wksnames::python
