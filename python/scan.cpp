@@ -89,12 +89,13 @@ std::optional<wks::Input> Scan::NextInput() {
       walk_.reset();
     }
     if (paths_ended_) return std::nullopt;
-    if (paths_ == py::iterator::sentinel()) {
+    PyObject* item = PyIter_Next(paths_.ptr());
+    if (item == nullptr) {
+      if (PyErr_Occurred()) throw py::error_already_set();
       paths_ended_ = true;
       return std::nullopt;
     }
-    std::string path = py::cast<std::string>(*paths_);
-    ++paths_;
+    std::string path = py::cast<std::string>(py::reinterpret_steal<py::object>(item));
     if (recursive_ && IsDirectory(path)) {
       py::gil_scoped_release unlocked;
       walk_.emplace(std::move(path), false);
