@@ -99,9 +99,7 @@ Report Read(const std::string& path, const Options& options) { return ThreadRead
 Report ReadBytes(std::string_view bytes, const std::string& name, const Options& options) {
   return ThreadReader(options).ReadBytes(bytes, name);
 }
-std::string ReadJson(const std::string& path, const Options& options) {
-  return ThreadReader(options).ReadJson(path);
-}
+std::string ReadJson(const std::string& path, const Options& options) { return ThreadReader(options).ReadJson(path); }
 std::string ReadBytesJson(std::string_view bytes, const std::string& name, const Options& options) {
   return ThreadReader(options).ReadBytesJson(bytes, name);
 }

@@ -16,9 +16,7 @@ Notice NoticeOf(std::string_view kind, const std::optional<std::uint64_t>& offse
   return Notice{std::string(kind), offset, message};
 }
 
-Checksum PublicChecksum(wks::HashKind kind) {
-  return kind == wks::HashKind::Sha256 ? Checksum::Sha256 : Checksum::Md5;
-}
+Checksum PublicChecksum(wks::HashKind kind) { return kind == wks::HashKind::Sha256 ? Checksum::Sha256 : Checksum::Md5; }
 
 }  // namespace
 

@@ -2,6 +2,9 @@
 // scan converts every report while the readers go on without the lock.
 #include "python/report_dict.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "report/path_text.h"
 
 namespace wksnames::python {
@@ -70,9 +73,22 @@ PyObject* Text(std::string_view text) {
   return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
 }
 
+/// A word or a table's text that most reports repeat (a format, a product, an
+/// outcome): made once, then shared, as the interpreter shares interned strings.
+PyObject* Word(std::string_view text) {
+  static std::unordered_map<std::string, PyObject*> words;
+  const auto found = words.find(std::string(text));
+  if (found != words.end()) return Py_NewRef(found->second);
+  PyObject* word = Text(text);
+  // A file's own texts are few per kind; the table stops growing at a size no table reaches.
+  if (word != nullptr && words.size() < 4096) words.emplace(text, Py_NewRef(word));
+  return word;
+}
+
 PyObject* None() { return Py_NewRef(Py_None); }
 
 PyObject* TextOrNone(const std::optional<std::string>& text) { return text ? Text(*text) : None(); }
+PyObject* WordOrNone(const std::optional<std::string>& text) { return text ? Word(*text) : None(); }
 
 /// Sets `key` to `value`, a new reference that the dict takes over.
 void Set(PyObject* dict, PyObject* key, PyObject* value) {
@@ -83,7 +99,7 @@ void Set(PyObject* dict, PyObject* key, PyObject* value) {
 PyObject* NoticeDict(const Notice& notice) {
   const Keys& keys = TheKeys();
   Ref dict(PyDict_New());
-  Set(dict.get(), keys.kind, Text(notice.kind));
+  Set(dict.get(), keys.kind, Word(notice.kind));
   if (notice.offset) Set(dict.get(), keys.offset, PyLong_FromUnsignedLongLong(*notice.offset));
   Set(dict.get(), keys.message, Text(notice.message));
   return dict.release();
@@ -116,16 +132,15 @@ PyObject* ReportDict(const Report& report) {
       Set(out, keys.file_bytes, Text(wks::Base64(report.file)));
     }
     Set(out, keys.size, report.size ? PyLong_FromUnsignedLongLong(*report.size) : None());
-    Set(out, keys.format, TextOrNone(report.format));
-    Set(out, keys.version, TextOrNone(report.version));
-    Set(out, keys.product, TextOrNone(report.product));
-    Set(out, keys.puid, TextOrNone(report.puid));
-    Set(out, keys.mime, TextOrNone(report.mime));
-    Set(out, keys.extension_mismatch,
-        report.extension_mismatch ? PyBool_FromLong(*report.extension_mismatch) : None());
+    Set(out, keys.format, WordOrNone(report.format));
+    Set(out, keys.version, WordOrNone(report.version));
+    Set(out, keys.product, WordOrNone(report.product));
+    Set(out, keys.puid, WordOrNone(report.puid));
+    Set(out, keys.mime, WordOrNone(report.mime));
+    Set(out, keys.extension_mismatch, report.extension_mismatch ? PyBool_FromLong(*report.extension_mismatch) : None());
     if (report.format) Set(out, keys.names, NamesList(report.names));
     Set(out, keys.sheets, report.sheets ? PyLong_FromLong(*report.sheets) : None());
-    Set(out, keys.outcome, Text(OutcomeWord(report.outcome)));
+    Set(out, keys.outcome, Word(OutcomeWord(report.outcome)));
     if (report.problem) {
       Set(out, keys.problem, NoticeDict(*report.problem));
       Set(out, keys.error, Text(report.problem->message));

@@ -2,6 +2,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -25,7 +26,7 @@ namespace wksnames::python {
 /// its files that are no worksheets are passed over.
 class Scan {
  public:
-  /// `paths` gives each path as bytes.
+  /// `paths` gives each path as str, bytes or os.PathLike.
   Scan(pybind11::iterator paths, bool recursive, unsigned jobs, const Options& options);
   Scan(const Scan&) = delete;
   Scan& operator=(const Scan&) = delete;
@@ -39,13 +40,16 @@ class Scan {
  private:
   struct Task {
     wks::Input input;
-    CollectedReport report;
+    /// Made by the reader, so that the calling thread only turns it into a dict.
+    Report report;
     /// False for a file found in a walk that is no worksheet.
     bool shown = true;
-    bool done = false;
+    /// Set by the worker once `report` and `shown` are written.
+    std::atomic<bool> done = false;
   };
 
-  /// Takes paths until the window is full or they end; needs the lock.
+  /// Takes paths until the window is full or they end, once it is half
+  /// empty, so that the readers are woken for many at a time; needs the lock.
   void Fill();
   /// The next input: from the walk under way, or the next path.
   std::optional<wks::Input> NextInput();
@@ -67,7 +71,6 @@ class Scan {
   std::deque<std::unique_ptr<Task>> window_;
   std::mutex mutex_;
   std::condition_variable_any work_ready_;
-  std::condition_variable_any task_done_;
   std::deque<Task*> waiting_;
   std::vector<std::jthread> workers_;
 };

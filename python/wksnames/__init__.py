@@ -127,4 +127,4 @@ def scan(paths, *, recursive=False, jobs=None, cells=False, max_cells=10000, for
         raise TypeError(f"jobs must be an int or None, not {type(jobs).__name__}")
     elif not 1 <= jobs <= 1024:
         raise ValueError(f"jobs must be from 1 to 1024, not {jobs}")
-    return _Scan(map(_path_bytes, iter(paths)), recursive, jobs, *options)
+    return _Scan(iter(paths), recursive, jobs, *options)

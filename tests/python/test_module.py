@@ -80,10 +80,10 @@ def test_scan_reads_ahead_in_threads_within_a_window(outcome_files):
     assert threads() == before + 4
     next(reports)
     # Read ahead, but only a window's worth: memory does not grow with the paths.
-    assert 4 < taken <= 4 * 16 + 1
+    assert 4 < taken <= 4 * 64 + 1
     for _ in range(1000):
         next(reports)
-    assert taken <= 1001 + 4 * 16
+    assert taken <= 1001 + 4 * 64
     del reports
     assert threads() == before
 
