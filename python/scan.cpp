@@ -87,7 +87,8 @@ void Scan::ReadTask(wks::ReportReader& reader, Task& task) {
 void Scan::Work(std::stop_token stop) {
   wks::ReportReader reader(options_);
   std::unique_lock lock(mutex_);
-  while (work_ready_.wait(lock, stop, [this] { return !waiting_.empty(); })) {
+  // Once stopped, the files still waiting are left: their reports are no longer wanted.
+  while (work_ready_.wait(lock, stop, [this] { return !waiting_.empty(); }) && !stop.stop_requested()) {
     Task* task = waiting_.front();
     waiting_.pop_front();
     lock.unlock();
