@@ -26,12 +26,13 @@ if [[ -n $(installed "${packages[@]}") ]]; then
 fi
 
 work=$(mktemp -d)
-remove() { apt-get purge -y -qq "${packages[@]}" >/dev/null 2>&1 || true; }
+remove() { apt-get -o DPkg::Lock::Timeout=300 purge -y -qq "${packages[@]}" >/dev/null 2>&1 || true; }
 trap 'remove; rm -rf "$work"' EXIT
 
 "$top/scripts/build-deb" "$work/build"
 export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -qq "$work"/build/*.deb >/dev/null
+# Other installs on the machine may hold dpkg's lock for a while.
+apt-get -o DPkg::Lock::Timeout=300 install -y -qq "$work"/build/*.deb >/dev/null
 
 # The program installed is the one just built and packed.
 dpkg-deb --fsys-tarfile "$work"/build/wksnames_*.deb | tar -xO ./usr/bin/wksnames >"$work/packed"
