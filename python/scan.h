@@ -22,7 +22,7 @@ namespace wksnames::python {
 /// threads without the interpreter lock. The paths are taken from the
 /// Python iterator only as the window of reports ahead has room, so memory
 /// stays flat however many there are. With `recursive`, a directory is
-/// walked in its place as the batch walks one (report/found inputs), and
+/// walked in its place as the batch walks one (batch/directory_walk.h), and
 /// its files that are no worksheets are passed over.
 class Scan {
  public:
