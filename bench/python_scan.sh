@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Python module's scan over 20,000 small worksheets, copies of the real
 # files of ../shared/worksheets in a temporary folder, all in the page
-# cache, side by side with the batch on the same list (the least of three
-# runs each):
+# cache, side by side with the batch on the same list (the least of five
+# rounds):
 #  - CPU time of list(wksnames.scan(paths, jobs=1)) against `wksnames -j 1`
 #    (-f json, the same reports; and the default text, as bench/batch_files.sh
 #    times it);
@@ -38,41 +38,44 @@ mapfile -t files <"$work/list"
 echo "files: ${#files[@]}, $(du -sb "$work/files" | cut -f1) bytes, $(nproc) CPUs"
 cat "${files[@]}" >/dev/null # into the page cache
 
-# batch_cpu FORMAT: the least user+system seconds of three runs.
-batch_cpu() {
-  local best= cpu
-  for _ in 1 2 3; do
-    /usr/bin/time -f '%U %S' -o "$work/time" "$program" -j 1 --no-progress -f "$1" --files-from="$work/list" >/dev/null
-    cpu=$(awk '{print $1 + $2}' "$work/time")
-    if [[ -z $best ]] || (($(echo "$cpu < $best" | bc))); then best=$cpu; fi
-  done
-  echo "$best"
-}
-json_cpu=$(batch_cpu json)
-text_cpu=$(batch_cpu text)
-
-read -r scan_cpu one_wall four_wall < <(PYTHONPATH=$build/python /usr/bin/python3 - "$work/list" <<'PY'
-import sys, time
+# Each round times the batch (its CPU, from the interpreter's children),
+# then the scans, so that both meet the same load; the least of five rounds.
+PYTHONPATH=$build/python /usr/bin/python3 - "$work/list" "$program" "$count" <<'PY'
+import resource, subprocess, sys, time
 import wksnames
 
-paths = open(sys.argv[1]).read().splitlines()
+listed, program, count = sys.argv[1], sys.argv[2], sys.argv[3]
+paths = open(listed).read().splitlines()
 
-def timed(jobs):
+
+def batch_cpu(*options):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    subprocess.run([program, "-j", "1", "--no-progress", *options, f"--files-from={listed}"],
+                   stdout=subprocess.DEVNULL, check=False)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
+
+
+def scan(jobs):
     cpu, wall = time.process_time(), time.perf_counter()
     reports = list(wksnames.scan(paths, jobs=jobs))
+    cpu, wall = time.process_time() - cpu, time.perf_counter() - wall
     assert len(reports) == len(paths)
-    return time.process_time() - cpu, time.perf_counter() - wall
+    return cpu, wall
 
-one = [timed(1) for _ in range(3)]
-four = [timed(4) for _ in range(3)]
-print(min(c for c, _ in one), min(w for _, w in one), min(w for _, w in four))
+
+rounds = []
+for _ in range(5):
+    json_cpu, text_cpu = batch_cpu("-f", "json"), batch_cpu()
+    (one_cpu, one_wall), (_, four_wall) = scan(1), scan(4)
+    rounds.append((json_cpu, text_cpu, one_cpu, one_wall, four_wall))
+json_cpu, text_cpu, one_cpu, one_wall, four_wall = (min(column) for column in zip(*rounds))
+print(f"{'':44} {'CPU s':>8} {'wall s':>8}")
+print(f"{'wksnames -j 1 -f json, ' + count + ' files':44} {json_cpu:8.3f}")
+print(f"{'wksnames -j 1 (text), ' + count + ' files':44} {text_cpu:8.3f}")
+print(f"{'list(wksnames.scan(paths, jobs=1))':44} {one_cpu:8.3f} {one_wall:8.3f}")
+print(f"{'list(wksnames.scan(paths, jobs=4))':44} {'':8} {four_wall:8.3f}")
+print(f"CPU scan jobs=1 / batch -j 1 -f json: {one_cpu / json_cpu:.2f} (target: at most 1.5)")
+print(f"CPU scan jobs=1 / batch -j 1 (text): {one_cpu / text_cpu:.2f}")
+print(f"wall scan jobs=1 / jobs=4: {one_wall / four_wall:.2f} (target: at least 2.4)")
 PY
-)
-printf '%-44s %8s %8s\n' "" "CPU s" "wall s"
-printf '%-44s %8.3f\n' "wksnames -j 1 -f json, $count files" "$json_cpu"
-printf '%-44s %8.3f\n' "wksnames -j 1 (text), $count files" "$text_cpu"
-printf '%-44s %8.3f %8.3f\n' "list(wksnames.scan(paths, jobs=1))" "$scan_cpu" "$one_wall"
-printf '%-44s %8s %8.3f\n' "list(wksnames.scan(paths, jobs=4))" "" "$four_wall"
-echo "CPU scan jobs=1 / batch -j 1 -f json: $(echo "scale=2; $scan_cpu / $json_cpu" | bc) (target: at most 1.5)"
-echo "CPU scan jobs=1 / batch -j 1 (text): $(echo "scale=2; $scan_cpu / $text_cpu" | bc)"
-echo "wall scan jobs=1 / jobs=4: $(echo "scale=2; $one_wall / $four_wall" | bc) (target: at least 2.4)"
