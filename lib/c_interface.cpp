@@ -1,0 +1,90 @@
+// The C interface: the C++ reader's JSON text in memory that C frees, and
+// every failure of the call as errno, never an exception across the boundary.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "wksnames/wksnames.h"
+#include "wksnames/wksnames.hpp"
+
+namespace {
+
+constexpr unsigned kKnownFlags = WKSNAMES_SCAN_BYTES | WKSNAMES_SHA256 | WKSNAMES_MD5 | WKSNAMES_CELLS | WKSNAMES_USES;
+
+/// The C++ options for the caller's, or none (errno EINVAL) when they are wrong.
+std::optional<wksnames::Options> OptionsOf(const wksnames_options* options) {
+  wksnames::Options chosen;
+  if (options == nullptr) return chosen;
+  if (options->size < offsetof(wksnames_options, flags) + sizeof options->flags || (options->flags & ~kKnownFlags)) {
+    return std::nullopt;
+  }
+  if (options->flags & WKSNAMES_SCAN_BYTES) chosen.scan = wksnames::Scan::Bytes;
+  if (options->flags & WKSNAMES_SHA256) chosen.checksums.push_back(wksnames::Checksum::Sha256);
+  if (options->flags & WKSNAMES_MD5) chosen.checksums.push_back(wksnames::Checksum::Md5);
+  chosen.cells = (options->flags & WKSNAMES_CELLS) != 0;
+  chosen.uses = (options->flags & WKSNAMES_USES) != 0;
+  // A caller built before the field was added gives a smaller size.
+  if (options->size >= offsetof(wksnames_options, max_cells) + sizeof options->max_cells) {
+    chosen.max_cells = options->max_cells;
+  }
+  return chosen;
+}
+
+/// The text in memory from malloc, for wksnames_free.
+char* Copied(const std::string& text) {
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy == nullptr) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+template <typename ReadJson>
+char* Report(const wksnames_options* options, ReadJson read) {
+  const std::optional<wksnames::Options> chosen = OptionsOf(options);
+  if (!chosen) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  try {
+    return Copied(read(*chosen));
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+  } catch (const std::invalid_argument&) {
+    errno = EINVAL;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+char* wksnames_read(const char* path, const wksnames_options* options) {
+  if (path == nullptr) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  return Report(options, [&](const wksnames::Options& chosen) { return wksnames::ReadJson(path, chosen); });
+}
+
+char* wksnames_read_bytes(const void* data, size_t length, const char* name, const wksnames_options* options) {
+  if (data == nullptr && length > 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const std::string_view bytes(static_cast<const char*>(data), data == nullptr ? 0 : length);
+  return Report(options, [&](const wksnames::Options& chosen) {
+    return wksnames::ReadBytesJson(bytes, name != nullptr ? name : "-", chosen);
+  });
+}
+
+void wksnames_free(char* report) { std::free(report); }
+
+const char* wksnames_version(void) { return WKSNAMES_VERSION; }
+
+}  // extern "C"

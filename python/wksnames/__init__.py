@@ -1,0 +1,131 @@
+"""Range names and reports of Lotus-family worksheet files (WKS, WRK, WK1,
+WQ1, WQ2, WK3, WK4, 123), as the ``wksnames -f json`` batch gives them.
+
+Each report is a dict equal to what ``json.loads`` makes of that file's line
+of ``wksnames -f json``: "file", "size", "format", "version", "product",
+"puid", "mime", "extension_mismatch", "names" (for a file in a format read
+here; with ``cells`` and ``uses``, each name's "cells" and "used_by"),
+"sheets", "outcome", "problem" and "error" (when the outcome is not "ok"),
+"warnings", and a key per checksum asked for. A file that cannot be
+read still has its report (outcome "unreadable"): reading never raises for a
+file, only for wrong arguments (TypeError, ValueError).
+
+The reading runs without the interpreter lock, so threads read in parallel.
+"""
+
+import os
+import sys
+
+from wksnames._wksnames import Scan as _Scan
+from wksnames._wksnames import __version__, read_buffer as _read_buffer, read_path as _read_path
+
+__all__ = ["read", "read_bytes", "scan", "__version__"]
+
+_SCANS = ("records", "bytes")
+_CHECKSUMS = ("sha256", "md5")
+
+
+def _flag(name, value):
+    if not isinstance(value, bool):
+        raise TypeError(f"{name} must be True or False, not {type(value).__name__}")
+    return value
+
+
+def _options(cells, max_cells, formulas, uses, scan, checksums):
+    """The options as the extension takes them: (scan_bytes, checksums, cells, formulas, max_cells, uses)."""
+    for name, value in (("cells", cells), ("formulas", formulas), ("uses", uses)):
+        _flag(name, value)
+    if isinstance(max_cells, bool) or not isinstance(max_cells, int):
+        raise TypeError(f"max_cells must be an int, not {type(max_cells).__name__}")
+    if not 0 <= max_cells <= sys.maxsize:
+        raise ValueError(f"max_cells must be from 0 to {sys.maxsize}, not {max_cells}")
+    if not isinstance(scan, str):
+        raise TypeError(f"scan must be a str, not {type(scan).__name__}")
+    if scan not in _SCANS:
+        raise ValueError(f"scan must be 'records' or 'bytes', not {scan!r}")
+    if isinstance(checksums, str):
+        checksums = (checksums,)
+    try:
+        chosen = list(checksums)
+    except TypeError:
+        raise TypeError(f"checksums must be a sequence of 'sha256' and 'md5', not {type(checksums).__name__}") from None
+    for checksum in chosen:
+        if checksum not in _CHECKSUMS:
+            raise ValueError(f"checksums must be 'sha256' or 'md5', not {checksum!r}")
+    if len(set(chosen)) != len(chosen):
+        raise ValueError(f"checksums must not name one twice: {chosen!r}")
+    return scan == "bytes", chosen, cells, formulas, max_cells, uses
+
+
+def _path_bytes(path, what="path"):
+    """The path as bytes, as the operating system takes it."""
+    if not isinstance(path, (str, bytes, os.PathLike)):
+        raise TypeError(f"{what} must be str, bytes or os.PathLike, not {type(path).__name__}")
+    encoded = os.fsencode(path)
+    if not isinstance(encoded, bytes):
+        raise TypeError(f"{what} must be str, bytes or os.PathLike, not {type(path).__name__}")
+    if b"\0" in encoded:
+        raise ValueError(f"{what} holds a NUL byte: {path!r}")
+    return encoded
+
+
+def read(path, *, cells=False, max_cells=10000, formulas=True, uses=False, scan="records", checksums=()):
+    """The report of the file at ``path`` (str, bytes or os.PathLike), as a dict.
+
+    ``cells`` lists each name with the cells of its range that hold a
+    value, at most ``max_cells`` of them (the batch's ``--cells`` and
+    ``--max-cells``), a formula cell with its formula unless ``formulas`` is
+    False; ``uses`` lists each name with the formula cells that refer to its
+    range (``--uses``). ``scan="bytes"`` lists exactly what the interactive
+    program lists (``--scan=bytes``); ``checksums`` takes "sha256" and "md5"
+    (``--hash``).
+    """
+    options = _options(cells, max_cells, formulas, uses, scan, checksums)
+    return _read_path(_path_bytes(path), *options)
+
+
+def read_bytes(data, name=None, *, cells=False, max_cells=10000, formulas=True, uses=False, scan="records",
+               checksums=()):
+    """The report of a file's contents in memory (bytes, bytearray, memoryview).
+
+    ``name`` is its "file" in the report, whose extension is checked against
+    the format; without one it is "-", as the batch names standard input.
+    The options are those of read().
+    """
+    options = _options(cells, max_cells, formulas, uses, scan, checksums)
+    if isinstance(data, str) or not _is_buffer(data):
+        raise TypeError(f"data must be bytes-like, not {type(data).__name__}")
+    return _read_buffer(data, b"-" if name is None else _path_bytes(name, "name"), *options)
+
+
+def _is_buffer(data):
+    try:
+        memoryview(data)
+    except TypeError:
+        return False
+    return True
+
+
+def scan(paths, *, recursive=False, jobs=None, cells=False, max_cells=10000, formulas=True, uses=False,
+         scan="records", checksums=()):
+    """The reports of ``paths`` (an iterable of paths), in their order.
+
+    ``jobs`` threads read at once (by default one per CPU this process may
+    use), a bounded window ahead of the report given, so memory does not
+    grow with the number of paths; they are taken from ``paths`` only as
+    they are needed. With ``recursive``, a directory is walked in its place
+    as ``wksnames -r`` walks one: entries in bytewise order of their names,
+    symbolic links not followed, files that are not worksheets passed over.
+    A path that is a directory is otherwise reported as unreadable. The
+    other options are those of read(). A path of the wrong type raises
+    TypeError once the reports before it are given.
+    """
+    options = _options(cells, max_cells, formulas, uses, scan, checksums)
+    _flag("recursive", recursive)
+    if jobs is None:
+        jobs = len(os.sched_getaffinity(0))
+    elif isinstance(jobs, bool) or not isinstance(jobs, int):
+        raise TypeError(f"jobs must be an int or None, not {type(jobs).__name__}")
+    elif not 1 <= jobs <= 1024:
+        raise ValueError(f"jobs must be from 1 to 1024, not {jobs}")
+    return _Scan(iter(paths), recursive, jobs, *options)

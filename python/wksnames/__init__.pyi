@@ -1,0 +1,45 @@
+# Type hints of the wksnames package.
+import os
+from collections.abc import Iterable, Iterator, Sequence
+from typing import Any, Literal, Union
+
+__version__: str
+
+_Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
+_Checksums = Union[Literal["sha256", "md5"], Sequence[Literal["sha256", "md5"]]]
+# One line of `wksnames -f json`, as json.loads makes it.
+Report = dict[str, Any]
+
+def read(
+    path: _Path,
+    *,
+    cells: bool = False,
+    max_cells: int = 10000,
+    formulas: bool = True,
+    uses: bool = False,
+    scan: Literal["records", "bytes"] = "records",
+    checksums: _Checksums = (),
+) -> Report: ...
+def read_bytes(
+    data: bytes | bytearray | memoryview,
+    name: _Path | None = None,
+    *,
+    cells: bool = False,
+    max_cells: int = 10000,
+    formulas: bool = True,
+    uses: bool = False,
+    scan: Literal["records", "bytes"] = "records",
+    checksums: _Checksums = (),
+) -> Report: ...
+def scan(
+    paths: Iterable[_Path],
+    *,
+    recursive: bool = False,
+    jobs: int | None = None,
+    cells: bool = False,
+    max_cells: int = 10000,
+    formulas: bool = True,
+    uses: bool = False,
+    scan: Literal["records", "bytes"] = "records",
+    checksums: _Checksums = (),
+) -> Iterator[Report]: ...

@@ -1,0 +1,156 @@
+"""The Python module's reports are the batch's JSON objects, file by file;
+scan keeps the input order, walks as the batch walks, and reads ahead in
+threads within a bounded window; wrong arguments raise."""
+import os
+import pathlib
+import subprocess
+
+import pytest
+import wksnames
+from conftest import BINARY, EXAMPLE, OUTCOMES, batch, real_files
+
+
+def test_every_outcome_is_the_batch_object(outcome_files):
+    reports = [wksnames.read(path) for path in outcome_files]
+    assert reports == batch(*outcome_files)
+    assert {report["outcome"] for report in reports} == OUTCOMES
+    assert "file_bytes" in reports[-3]
+
+
+@pytest.mark.parametrize("scan", ["records", "bytes"])
+def test_real_files_are_the_batch_objects(scan):
+    files = real_files()
+    expected = batch(f"--scan={scan}", "--hash=sha256,md5", *files)
+    assert [wksnames.read(path, scan=scan, checksums=("sha256", "md5")) for path in files] == expected
+    assert list(wksnames.scan(files, jobs=3, scan=scan, checksums=["sha256", "md5"])) == expected
+
+
+@pytest.mark.parametrize("flags, options", [
+    (["--cells"], {"cells": True}),
+    (["--cells", "--max-cells=3", "--uses"], {"cells": True, "max_cells": 3, "uses": True}),
+    (["--uses"], {"uses": True}),
+])
+def test_what_the_names_hold_is_the_batch_s(flags, options):
+    files = real_files()
+    expected = batch(*flags, *files)
+    assert [wksnames.read(path, **options) for path in files] == expected
+    assert list(wksnames.scan(files, jobs=3, **options)) == expected
+    # The kinds of value each come as json.loads makes them: whole numbers as ints.
+    cells = [cell for report in expected for name in report.get("names", []) for cell in name.get("cells", [])]
+    assert all(type(cell["value"]) in (int, float, str) for cell in cells if "value" in cell)
+
+
+def test_formulas_false_leaves_the_formulas_out():
+    files = real_files()
+    with_formulas = [wksnames.read(path, cells=True) for path in files]
+    without = [wksnames.read(path, cells=True, formulas=False) for path in files]
+    for report in with_formulas:
+        for name in report.get("names", []):
+            for cell in name.get("cells", []):
+                cell.pop("formula", None)
+    assert without == with_formulas
+
+
+def test_bytes_in_memory_are_read_as_the_file(outcome_files):
+    for path in outcome_files[:7]:
+        data = pathlib.Path(path).read_bytes()
+        assert wksnames.read_bytes(data, path) == wksnames.read(path)
+        assert wksnames.read_bytes(bytearray(data), name=pathlib.Path(path)) == wksnames.read(path)
+        # Without a name, as the batch reports its standard input.
+        with open(path, "rb") as stdin:
+            assert wksnames.read_bytes(memoryview(data)) == batch("-", stdin=stdin)[0]
+
+
+def test_scan_walks_directories_as_the_batch(tmp_path, outcome_files):
+    tree = tmp_path / "tree"
+    for folder in ["b", "a/deep", "B"]:
+        (tree / folder).mkdir(parents=True)
+    budget = EXAMPLE.read_bytes()
+    for name in ["b/z.wks", "b/Y.WKS", "a/deep/x", "B/w.wk1", "top.wks"]:
+        (tree / name).write_bytes(budget)
+    (tree / "a/notes.txt").write_text("not a worksheet\n")
+    (tree / "a/empty").write_bytes(b"")
+    (tree / "link.wks").symlink_to(tree / "top.wks")
+    (tree / "loop").symlink_to(tree)
+    named = [str(tree), outcome_files[5]]  # a directory, and a named file that is no worksheet
+    walked = list(wksnames.scan(named, recursive=True, jobs=2))
+    assert walked == batch("-r", *named)
+    assert [report["file"] for report in walked][:5] == [
+        f"{tree}/B/w.wk1", f"{tree}/a/deep/x", f"{tree}/b/Y.WKS", f"{tree}/b/z.wks", f"{tree}/top.wks"]
+    # Without recursive, a directory is a file that cannot be read.
+    assert list(wksnames.scan(named)) == batch(*named)
+
+
+@pytest.mark.parametrize("jobs", [1, 2, 8])
+def test_scan_keeps_the_order_of_its_paths(outcome_files, jobs):
+    paths = [outcome_files[i % len(outcome_files)] for i in range(700)]
+    expected = [wksnames.read(path) for path in outcome_files]
+    assert list(wksnames.scan(iter(paths), jobs=jobs)) == [expected[i % len(expected)] for i in range(700)]
+
+
+def threads():
+    return len(os.listdir("/proc/self/task"))
+
+
+def test_scan_reads_ahead_in_threads_within_a_window(outcome_files):
+    taken = 0
+
+    def paths():
+        nonlocal taken
+        for _ in range(100_000):
+            taken += 1
+            yield outcome_files[0]
+
+    before = threads()
+    reports = wksnames.scan(paths(), jobs=4)
+    assert threads() == before + 4
+    next(reports)
+    # Read ahead, but only a window's worth: memory does not grow with the paths.
+    assert 4 < taken <= 4 * 64 + 1
+    for _ in range(1000):
+        next(reports)
+    assert taken <= 1001 + 4 * 64
+    del reports
+    assert threads() == before
+
+
+def test_an_error_of_the_paths_comes_after_the_reports_before_it():
+    reports = wksnames.scan([str(EXAMPLE), str(EXAMPLE), 42, str(EXAMPLE)], jobs=2)
+    assert next(reports)["outcome"] == "ok"
+    assert next(reports)["outcome"] == "ok"
+    with pytest.raises(TypeError, match="int"):
+        next(reports)
+    with pytest.raises(StopIteration):
+        next(reports)
+
+
+@pytest.mark.parametrize("call, error, words", [
+    (lambda: wksnames.read(42), TypeError, "path must be"),
+    (lambda: wksnames.read("a\0b"), ValueError, "NUL"),
+    (lambda: wksnames.read(EXAMPLE, scan="cells"), ValueError, "scan must be"),
+    (lambda: wksnames.read(EXAMPLE, scan=1), TypeError, "scan must be a str"),
+    (lambda: wksnames.read(EXAMPLE, checksums=["sha1"]), ValueError, "sha256"),
+    (lambda: wksnames.read(EXAMPLE, checksums=["md5", "md5"]), ValueError, "twice"),
+    (lambda: wksnames.read(EXAMPLE, checksums=5), TypeError, "checksums must be"),
+    (lambda: wksnames.read(EXAMPLE, cells=1), TypeError, "cells must be True or False"),
+    (lambda: wksnames.read(EXAMPLE, max_cells="10"), TypeError, "max_cells"),
+    (lambda: wksnames.read(EXAMPLE, max_cells=-1), ValueError, "max_cells"),
+    (lambda: wksnames.read(EXAMPLE, max_cells=2**64), ValueError, "max_cells"),
+    (lambda: wksnames.read(EXAMPLE, formulas=None), TypeError, "formulas must be True or False"),
+    (lambda: wksnames.read(EXAMPLE, uses="yes"), TypeError, "uses must be True or False"),
+    (lambda: wksnames.read(EXAMPLE, EXAMPLE), TypeError, "positional"),
+    (lambda: wksnames.read_bytes("text"), TypeError, "bytes-like"),
+    (lambda: wksnames.read_bytes(b"", name=3), TypeError, "name must be"),
+    (lambda: wksnames.scan([], jobs=0), ValueError, "jobs"),
+    (lambda: wksnames.scan([], jobs=2.0), TypeError, "jobs"),
+    (lambda: wksnames.scan([], recursive="yes"), TypeError, "recursive"),
+    (lambda: wksnames.scan(7), TypeError, "not iterable"),
+])
+def test_wrong_arguments_raise(call, error, words):
+    with pytest.raises(error, match=words):
+        call()
+
+
+def test_version_is_the_program_s():
+    version = subprocess.run([BINARY, "--version"], capture_output=True, text=True, check=True).stdout
+    assert wksnames.__version__ in version.split()
