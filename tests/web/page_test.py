@@ -6,7 +6,8 @@ and `-f csv` write for the same files (for a folder, `wksnames -r`), and no
 request may leave for another address. With the real worksheets of the
 shared folder, 1,000 copies are read by both for a benchmark figure.
 
-Exits 77 (skipped) when the page is not built or there is no browser."""
+Exits 77 (skipped) when the page is not built or there is no browser, or
+fails then when WKSNAMES_WEB_REQUIRED is set, as in CI."""
 import argparse
 import functools
 import http.server
@@ -25,6 +26,9 @@ SKIP = 77
 
 
 def skip(reason):
+    if os.environ.get("WKSNAMES_WEB_REQUIRED"):
+        print(f"FAIL (WKSNAMES_WEB_REQUIRED is set): {reason}")
+        sys.exit(1)
     print(f"skipped: {reason}")
     sys.exit(SKIP)
 
@@ -41,9 +45,9 @@ if not (args.page / "index.html").is_file() or not (args.page / "reader.js").is_
     skip(f"no web page in {args.page}: build it with cmake --preset web && cmake --build --preset web")
 try:
     from selenium import webdriver
-    from selenium.common.exceptions import JavascriptException
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.keys import Keys
 except ImportError:
     skip(f"{sys.executable} has no selenium (Debian: python3-selenium)")
@@ -201,6 +205,33 @@ return Array.from(document.querySelectorAll('#files article'), (article) => ({
 }));"""
 
 
+CONTRAST_AND_NAMES = """
+const rgb = (color) => color.match(/[\\d.]+/g).map(Number);
+const luminance = ([r, g, b]) => [r, g, b].map((c) => c / 255)
+  .map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4))
+  .reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
+function background(element) {
+  for (; element; element = element.parentElement) {
+    const color = rgb(getComputedStyle(element).backgroundColor);
+    if (color.length === 3 || color[3] > 0) return color.slice(0, 3);
+  }
+  return [255, 255, 255];
+}
+const faults = [];
+for (const element of document.querySelectorAll('body *')) {
+  const text = Array.from(element.childNodes).some((n) => n.nodeType === 3 && n.textContent.trim() !== '');
+  if (!text || element.closest('[hidden]') || element.closest(':disabled')) continue;
+  const [a, b] = [luminance(rgb(getComputedStyle(element).color)), luminance(background(element))];
+  const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+  if (ratio < 4.5) faults.push(`${element.tagName}.${element.className}: ${ratio.toFixed(2)}`);
+}
+for (const control of document.querySelectorAll('button, input:not([hidden]), progress')) {
+  const named = control.textContent.trim() || control.labels?.length || control.getAttribute('aria-labelledby');
+  if (!named) faults.push(`${control.tagName}#${control.id} has no name`);
+}
+return faults;"""
+
+
 def expected_view(jsonl):
     """What the page's table must show of each report: its path, outcome, problem and names."""
     views = []
@@ -261,6 +292,13 @@ try:
     time.sleep(0.4)
     check("an empty filter shows every file again",
           not any(v["hidden"] for v in driver.execute_script(SHOWN)))
+
+    # Every text stands out from its background by WCAG AA's 4.5 to 1, and every control has a name.
+    faults = driver.execute_script(CONTRAST_AND_NAMES)
+    check("every text has a contrast of 4.5 or more, and every control a name", not faults, str(faults[:5]))
+
+    driver.execute_script("document.activeElement.blur()")
+    ActionChains(driver).move_to_element(driver.find_element(By.TAG_NAME, "h1")).perform()
     driver.save_screenshot(str(args.screenshot))
 
     # The drop zone is a button: Enter on it opens the file picker.
