@@ -102,6 +102,7 @@ tree = work / "tree"
 for name in ["sub/A.WKS", "sub-x.WKS", "sub.WKS", "Z.WKS", "\u00e9t\u00e9.WKS"]:
     (tree / name).write_bytes(budget)
 (tree / "notes.txt").write_text("passed over\n")
+(work / "NOTES.TXT").write_text("Named, so reported.\n")
 
 
 def batch(*arguments, cwd):
@@ -124,6 +125,7 @@ names_only = [path.name for path in named_files]
 expected_json = without_description(batch("-f", "json", *names_only, cwd=named))
 expected_csv = batch("-f", "csv", *names_only, cwd=named).decode()
 expected_tree = without_description(batch("-r", "-f", "json", "tree", cwd=work))
+expected_drop = without_description(batch("-r", "-f", "json", "tree", "NOTES.TXT", cwd=work))
 
 # --- The browser and the server ----------------------------------------------
 
@@ -180,6 +182,15 @@ def wait_until_read(timeout=120):
             return state == "done", status.text
         time.sleep(0.02)
     return False, f"still {status.get_attribute('data-state')} after {timeout} s: {status.text}"
+
+
+def drop(paths):
+    """Drags files and folders onto the drop zone as a file manager would."""
+    zone = driver.find_element(By.ID, "drop-zone").rect
+    data = {"items": [], "files": [str(path) for path in paths], "dragOperationsMask": 1}
+    for kind in ("dragEnter", "dragOver", "drop"):
+        driver.execute_cdp_cmd("Input.dispatchDragEvent",
+                               {"type": kind, "x": zone["x"] + 20, "y": zone["y"] + 20, "data": data})
 
 
 def download(button_id, name):
@@ -324,6 +335,20 @@ try:
     check("the page's Content-Security-Policy blocks fetch()", blocked and any(
         "connect-src" in entry["message"] for entry in driver.get_log("browser")))
 
+    # Keys the page does not know yet (cells, formulas) show as they come: in a
+    # list of names, as columns; as a list of records, as a table; else as a fact.
+    shown_keys = driver.execute_script("""
+      const article = fileView({file: 'NEW.WK1', size: 1, format: 'WK1', version: '0406', product: null, puid: null,
+        mime: null, extension_mismatch: false, sheets: 1, outcome: 'ok', warnings: [], cells: 12,
+        names: [{name: 'A', first: 'A1', last: 'A1', uses: ['B2', 'C3']}],
+        formulas: [{cell: 'B2', formula: '@SUM(A)'}]}).article;
+      return [Array.from(article.querySelectorAll('th'), (th) => th.textContent),
+              Array.from(article.querySelectorAll('td'), (td) => td.textContent),
+              Array.from(article.querySelectorAll('dt'), (dt) => dt.textContent)];""")
+    check("keys the page does not know show as columns, tables and facts", shown_keys == [
+        ["Name", "First cell", "Last cell", "uses", "cell", "formula"], ["A", "A1", "A1", "B2, C3", "B2", "@SUM(A)"],
+        ["Outcome", "Format", "Version", "Sheets", "Size", "cells"]], str(shown_keys))
+
     # --- A folder: only its worksheets, in the batch's walk order -------------
     driver.find_element(By.ID, "clear").click()
     choose("folder-input", [tree])
@@ -336,6 +361,15 @@ try:
     check("the folder's text file is passed over, and said to be",
           "1 file in folders passed over" in driver.find_element(By.ID, "summary").text,
           driver.find_element(By.ID, "summary").text)
+
+    # A folder and a file dropped on the page from the file manager (as the
+    # browser's DevTools protocol drags them): as wksnames -r FOLDER FILE reads them.
+    driver.find_element(By.ID, "clear").click()
+    drop([tree, work / "NOTES.TXT"])
+    done, status = wait_until_read()
+    dropped = download("download-json", "wksnames.jsonl")
+    check("a folder and a file dropped give the batch's -r -f json", done and dropped == expected_drop,
+          first_difference((dropped or "").splitlines(), expected_drop.splitlines()))
 
     # --- Opened from disk ------------------------------------------------------
     page_on_disk = (args.page / "index.html").resolve().as_uri()
@@ -365,6 +399,16 @@ try:
             page_ms.append(float(driver.find_element(By.ID, "status").get_attribute("data-elapsed-ms") or "nan"))
         many_download = download("download-json", "wksnames.jsonl")
         check("1,000 files: the download is the batch's, in order", done and many_download == expected_many, status)
+        # The same files as a folder dropped on the page, the walk timed with the reading.
+        drop_ms = []
+        for _ in range(3):
+            load(f"{origin}/index.html")
+            drop([many])
+            done, status = wait_until_read()
+            drop_ms.append(float(driver.find_element(By.ID, "status").get_attribute("data-elapsed-ms") or "nan"))
+        walked = download("download-json", "wksnames.jsonl")
+        check("1,000 files in a folder dropped: the download is the batch's -r, in order",
+              done and walked == without_description(batch("-r", "-f", "json", "many", cwd=work)), status)
         # What the browser alone takes to hand the same files' bytes to a page, for comparison.
         floor_ms = []
         for _ in range(3):
@@ -383,9 +427,12 @@ try:
             while bare.get_attribute("data-ms") is None:
                 time.sleep(0.02)
             floor_ms.append(float(bare.get_attribute("data-ms")))
-        print(f"benchmark: 1,000 files, best of 3: the page lists them {min(page_ms):.0f} ms after they arrive; "
-              f"wksnames -j 1 -f json takes {min(batch_ms):.0f} ms: {min(page_ms) / min(batch_ms):.1f} times; "
-              f"the browser alone hands their bytes to a page in {min(floor_ms):.0f} ms")
+        best = min(batch_ms)
+        print(f"benchmark: 1,000 files, best of 3: wksnames -j 1 -f json takes {best:.0f} ms; the page lists "
+              f"them {min(page_ms):.0f} ms after they are chosen ({min(page_ms) / best:.1f} times), "
+              f"{min(drop_ms):.0f} ms after their folder is dropped ({min(drop_ms) / best:.1f} times); "
+              f"the browser alone hands their bytes to a page in {min(floor_ms):.0f} ms "
+              f"({min(floor_ms) / best:.1f} times)")
 finally:
     driver.quit()
     server.shutdown()

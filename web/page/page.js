@@ -15,8 +15,9 @@ const BATCHES_IN_FLIGHT = 16;
 // ...unless this many bytes already wait for their workers.
 const HELD_BYTES = 256 << 20;
 
-// The keys of a report that the facts line shows by name; any other key
-// that a report holds is shown as it is, so that new facts appear unasked.
+// The keys of a report that the page shows by name; any other key that a
+// report holds is shown as it is, so that new facts and lists (cells,
+// formulas) appear unasked.
 const SHOWN_KEYS = new Set([
   "file", "file_bytes", "size", "format", "version", "product", "puid", "mime", "extension_mismatch",
   "names", "sheets", "outcome", "problem", "error", "warnings", "warnings_not_listed",
@@ -51,16 +52,17 @@ let csvHeader = null;
 let readyWorkers = 0;
 let renderPending = false;
 let finding = 0;
+let statusShown = 0;
 
 function newList(run) {
   return {
     run,
-    entries: [], // { file, path, found }, or { error, path, found } for a file the browser would not give
+    entries: [], // { open, path, found }: `open` gives the File, only when it is read
     reports: [], // { json, csv } by entry
     next: 0, // the first entry not yet handed to a worker
     done: 0,
     shown: 0,
-    views: [], // { article, text, rows: [{ row, text }] } of the files listed
+    views: [], // { article, text, rows: [{ row, text }] } of the files listed, for the filter
     counts: { outcomes: new Map(), names: 0, passedOver: 0 },
     batches: 0, // batches being read or read, and not yet given back as reports
     held: 0, // the bytes of those batches
@@ -110,7 +112,10 @@ function readBatch() {
   list.batches++;
   // A file that cannot be read goes as the name of its error, for its report.
   const reads = entries.map((entry) =>
-    entry.file ? entry.file.arrayBuffer().catch((error) => error.name || "Error") : Promise.resolve(entry.error),
+    entry
+      .open()
+      .then((file) => file.arrayBuffer())
+      .catch((error) => error.name || "Error"),
   );
   Promise.all(reads).then((contents) => {
     const files = entries.map(({ path, found }, i) => ({ path, found, bytes: contents[i] }));
@@ -179,11 +184,12 @@ function walkOrder(a, b) {
   return x.length - y.length;
 }
 
-function addEntries(entries) {
+// `started`: when the files were dropped or chosen, before any was found.
+function addEntries(entries, started = performance.now()) {
   if (entries.length === 0) return;
   // The time shown is the time spent reading, over every file added.
   if (list.entries.length === list.done) {
-    list.started = performance.now();
+    list.started = started;
     ui.status.dataset.state = "reading";
   }
   list.entries.push(...entries);
@@ -196,57 +202,77 @@ function addEntries(entries) {
 
 function filesOfInput(input, found) {
   const path = (file) => (found ? file.webkitRelativePath : file.name);
-  const entries = Array.from(input.files, (file) => ({ file, path: path(file), found }));
+  const entries = Array.from(input.files, (file) => ({ open: () => Promise.resolve(file), path: path(file), found }));
   if (found) entries.sort(walkOrder);
   // The same files may be chosen again.
   input.value = "";
   return entries;
 }
 
-async function childrenOf(directory) {
-  const reader = directory.createReader();
+// The files under a folder dropped, in walk order. Through the File System
+// Access API where the browser has it (each File is had in a fraction of
+// the time an entry's takes), else through the older entries.
+async function walkHandle(directory, path, entries) {
   const children = [];
-  for (;;) {
-    const some = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
-    if (some.length === 0) return children;
-    children.push(...some);
-  }
-}
-
-// The entry of a dropped file, or of the error that keeps it from the page.
-async function entryOf(fileEntry, found) {
-  const path = fileEntry.fullPath.replace(/^\//, "");
-  try {
-    return { file: await new Promise((resolve, reject) => fileEntry.file(resolve, reject)), path, found };
-  } catch (error) {
-    return { error: error.name || "Error", path, found };
-  }
-}
-
-// The files under a dropped folder, in walk order.
-async function walk(directory, entries) {
-  const children = await childrenOf(directory);
+  for await (const child of directory.values()) children.push(child);
   children.sort((a, b) => byteOrder(a.name, b.name));
-  const files = await Promise.all(children.map((child) => (child.isFile ? entryOf(child, true) : null)));
-  for (let i = 0; i < children.length; i++) {
-    if (files[i] !== null) {
-      entries.push(files[i]);
-    } else if (children[i].isDirectory) {
-      await walk(children[i], entries);
+  for (const child of children) {
+    const childPath = `${path}/${child.name}`;
+    if (child.kind === "file") {
+      entries.push({ open: () => child.getFile(), path: childPath, found: true });
+    } else {
+      await walkHandle(child, childPath, entries);
     }
   }
 }
 
+async function walkEntry(directory, entries) {
+  const reader = directory.createReader();
+  const children = [];
+  for (let some = await readEntries(reader); some.length > 0; some = await readEntries(reader)) children.push(...some);
+  children.sort((a, b) => byteOrder(a.name, b.name));
+  for (const child of children) {
+    if (child.isFile) {
+      entries.push(entryOfEntry(child, true));
+    } else if (child.isDirectory) {
+      await walkEntry(child, entries);
+    }
+  }
+}
+
+const readEntries = (reader) => new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+
+function entryOfEntry(fileEntry, found) {
+  const open = () => new Promise((resolve, reject) => fileEntry.file(resolve, reject));
+  return { open, path: fileEntry.fullPath.replace(/^\//, ""), found };
+}
+
 async function filesOfDrop(dataTransfer) {
-  // The entries must be taken while the drop event lasts.
-  const roots = Array.from(dataTransfer.items, (item) => (item.kind === "file" ? item.webkitGetAsEntry() : null));
+  // All must be asked for while the drop event lasts. A file with neither
+  // handle nor entry (dropped by a script) is taken as it is.
+  const roots = Array.from(dataTransfer.items, (item) =>
+    item.kind !== "file"
+      ? null
+      : {
+          handle: item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : null,
+          entry: item.webkitGetAsEntry(),
+          file: item.getAsFile(),
+        },
+  );
   const entries = [];
   for (const root of roots) {
-    if (root === null) continue;
-    if (root.isDirectory) {
-      await walk(root, entries);
-    } else {
-      entries.push(await entryOf(root, false));
+    const handle = root && (await root.handle);
+    if (handle?.kind === "directory") {
+      await walkHandle(handle, handle.name, entries);
+    } else if (handle?.kind === "file") {
+      entries.push({ open: () => handle.getFile(), path: handle.name, found: false });
+    } else if (root?.entry?.isDirectory) {
+      await walkEntry(root.entry, entries);
+    } else if (root?.entry?.isFile) {
+      entries.push(entryOfEntry(root.entry, false));
+    } else if (root?.file) {
+      const file = root.file;
+      entries.push({ open: () => Promise.resolve(file), path: file.name, found: false });
     }
   }
   return entries;
@@ -296,7 +322,9 @@ function showProgress() {
     ui.status.textContent = finding > 0 ? "Finding the files…" : "No files yet.";
   } else if (ui.status.dataset.state === "done" && finding === 0) {
     ui.status.textContent = `Read ${count(total, "file")} in ${(list.elapsed / 1000).toFixed(2)} s.`;
-  } else {
+  } else if (performance.now() - statusShown > 1000) {
+    // The status is a live region: a screen reader hears it once a second at most.
+    statusShown = performance.now();
     ui.status.textContent = `Reading: ${numbers.format(list.done)} of ${count(total, "file")}…`;
   }
   const done = ui.status.dataset.state === "done";
@@ -344,15 +372,17 @@ function fact(facts, term, value) {
   add(pair, "dd", valueText(value));
 }
 
+const isRecord = (value) => typeof value === "object" && value !== null && !Array.isArray(value);
+
 function fileView(report) {
   const outcome = report.outcome;
   list.counts.outcomes.set(outcome, (list.counts.outcomes.get(outcome) || 0) + 1);
   const article = document.createElement("article");
-  article.className = `file outcome-${outcome}`;
+  article.className = "file";
   add(article, "h3", report.file, "file-path");
 
   const facts = add(article, "dl", undefined, "facts");
-  const status = add(facts, "div", undefined, "fact-outcome");
+  const status = add(facts, "div");
   add(status, "dt", "Outcome");
   add(status, "dd", outcome, `badge badge-${outcome}`);
   fact(facts, "Format", report.format);
@@ -363,8 +393,15 @@ function fileView(report) {
   fact(facts, "PRONOM", report.puid);
   fact(facts, "MIME type", report.mime);
   if (report.extension_mismatch) fact(facts, "Extension", "not one of this format's");
+  // A list of records of its own (cells, formulas...) is a table; any other new key a fact.
+  const tables = [];
   for (const [key, value] of Object.entries(report)) {
-    if (!SHOWN_KEYS.has(key)) fact(facts, key.replace(/_/g, " "), value);
+    if (SHOWN_KEYS.has(key)) continue;
+    if (Array.isArray(value) && value.length > 0 && value.every(isRecord)) {
+      tables.push([key.replace(/_/g, " "), value]);
+    } else {
+      fact(facts, key.replace(/_/g, " "), value);
+    }
   }
 
   let text = [report.file, report.format, report.product, outcome].join("\n");
@@ -387,29 +424,35 @@ function fileView(report) {
     if (report.names.length === 0) {
       add(article, "p", "No range names.", "no-names");
     } else {
-      rows.push(...namesTable(article, report.names));
+      rows.push(...recordsTable(article, count(report.names.length, "range name"), report.names));
     }
+  }
+  for (const [title, records] of tables) {
+    rows.push(...recordsTable(article, `${numbers.format(records.length)} ${title}`, records));
   }
   return { article, text: text.toLowerCase(), rows };
 }
 
-function namesTable(article, names) {
+// A table of records: a column for each key they hold, in the order first met.
+function recordsTable(article, caption, records) {
   const keys = [];
-  for (const name of names) for (const key of Object.keys(name)) if (!keys.includes(key)) keys.push(key);
+  for (const record of records) for (const key of Object.keys(record)) if (!keys.includes(key)) keys.push(key);
   const wrapper = add(article, "div", undefined, "table-wrapper");
   const table = add(wrapper, "table", undefined, "names");
-  add(table, "caption", count(names.length, "range name"));
+  add(table, "caption", caption);
   const head = add(add(table, "thead"), "tr");
   for (const key of keys) add(head, "th", NAME_COLUMNS[key] || key.replace(/_/g, " ")).scope = "col";
   const body = add(table, "tbody");
-  return names.map((name) => {
+  return records.map((record) => {
     const row = add(body, "tr");
-    const cells = keys.map((key) => valueText(name[key]));
-    cells.forEach((cell, i) => {
-      const td = add(row, "td", cell === "" ? "none" : cell);
-      if (cell === "") td.className = "none";
-      if (i === 0) td.className += " name";
-    });
+    const cells = keys.map((key) => valueText(record[key]));
+    for (const cell of cells) {
+      if (cell === "") {
+        add(row, "td", "none", "none");
+      } else {
+        add(row, "td", cell);
+      }
+    }
     return { row, text: cells.join("\n").toLowerCase() };
   });
 }
@@ -499,10 +542,14 @@ document.addEventListener("dragleave", (event) => {
 document.addEventListener("drop", (event) => {
   event.preventDefault();
   ui.dropZone.classList.remove("dragging");
+  const started = performance.now();
   finding++;
   showProgress();
   filesOfDrop(event.dataTransfer)
-    .then(addEntries, (error) => fail(`The dropped files could not be listed: ${error.message}.`))
+    .then(
+      (entries) => addEntries(entries, started),
+      (error) => fail(`The dropped files could not be listed: ${error.message}.`),
+    )
     .finally(() => {
       finding--;
       showProgress();
