@@ -363,13 +363,18 @@ try:
           driver.find_element(By.ID, "summary").text)
 
     # A folder and a file dropped on the page from the file manager (as the
-    # browser's DevTools protocol drags them): as wksnames -r FOLDER FILE reads them.
-    driver.find_element(By.ID, "clear").click()
-    drop([tree, work / "NOTES.TXT"])
-    done, status = wait_until_read()
-    dropped = download("download-json", "wksnames.jsonl")
-    check("a folder and a file dropped give the batch's -r -f json", done and dropped == expected_drop,
-          first_difference((dropped or "").splitlines(), expected_drop.splitlines()))
+    # browser's DevTools protocol drags them): as wksnames -r FOLDER FILE reads
+    # them, through the File System Access API, and through the entries of
+    # browsers without it.
+    for way, setup in [("handles", ""), ("entries", "delete DataTransferItem.prototype.getAsFileSystemHandle;")]:
+        driver.find_element(By.ID, "clear").click()
+        driver.execute_script(setup)
+        drop([tree, work / "NOTES.TXT"])
+        done, status = wait_until_read()
+        dropped = download("download-json", "wksnames.jsonl")
+        check(f"a folder and a file dropped give the batch's -r -f json (through {way})",
+              done and dropped == expected_drop,
+              first_difference((dropped or "").splitlines(), expected_drop.splitlines()))
 
     # --- Opened from disk ------------------------------------------------------
     page_on_disk = (args.page / "index.html").resolve().as_uri()
