@@ -90,7 +90,9 @@ TEST(JobsTest, OutputComesInInputOrderWhateverTheJobs) {
     EXPECT_EQ(out.Text(), Lines(300)) << jobs;
     EXPECT_EQ(err.Text(), "seven\n");
     EXPECT_LE(most_reading.load(), static_cast<int>(jobs));
-    if (jobs > 1) EXPECT_GT(most_reading.load(), 1);
+    if (jobs > 1) {
+      EXPECT_GT(most_reading.load(), 1);
+    }
   }
 }
 
