@@ -40,6 +40,8 @@ parser.add_argument("--examples", type=pathlib.Path, required=True)
 parser.add_argument("--shared", type=pathlib.Path, required=True)
 parser.add_argument("--screenshot", type=pathlib.Path, required=True)
 args = parser.parse_args()
+for name in ("page", "wksnames", "examples", "shared", "screenshot"):
+    setattr(args, name, getattr(args, name).absolute())
 
 if not (args.page / "index.html").is_file() or not (args.page / "reader.js").is_file():
     skip(f"no web page in {args.page}: build it with cmake --preset web && cmake --build --preset web")
