@@ -9,6 +9,7 @@ shared folder, 1,000 copies are read by both for a benchmark figure.
 Exits 77 (skipped) when the page is not built or there is no browser, or
 fails then when WKSNAMES_WEB_REQUIRED is set, as in CI."""
 import argparse
+import atexit
 import functools
 import http.server
 import json
@@ -83,6 +84,7 @@ def check(name, passed, detail=""):
 # --- The files, and what the batch says of them ------------------------------
 
 work = pathlib.Path(tempfile.mkdtemp(prefix="wksnames-web-"))
+atexit.register(shutil.rmtree, work, ignore_errors=True)
 named = work / "named"
 named.mkdir()
 budget = (args.examples / "BUDGET.WKS").read_bytes()
@@ -443,7 +445,6 @@ try:
 finally:
     driver.quit()
     server.shutdown()
-    shutil.rmtree(work, ignore_errors=True)
 
 print(f"{failures} failed" if failures else "all passed")
 sys.exit(1 if failures else 0)
