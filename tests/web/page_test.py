@@ -254,8 +254,7 @@ def expected_view(jsonl):
         report = json.loads(line)
         problem = report.get("problem")
         if problem:
-            at = f" at byte {problem['offset']:,}" if "offset" in problem else ""
-            problem = f"{problem['kind']}{at}: {problem['message']}"
+            problem = f"Problem: {problem['message']} ({problem['kind']})"
         names = [[name["name"], name["first"] or "none", name["last"] or "none"] for name in report.get("names", [])]
         views.append({"path": report["file"], "outcome": report["outcome"], "problem": problem, "names": names})
     return views

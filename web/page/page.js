@@ -406,10 +406,10 @@ function fileView(report) {
 
   let text = [report.file, report.format, report.product, outcome].join("\n");
   if (report.problem) {
-    const at = report.problem.offset === undefined ? "" : ` at byte ${numbers.format(report.problem.offset)}`;
+    // The sentence tells where; the kind is the word a catalogue keeps.
     const problem = add(article, "p", undefined, "problem");
-    add(problem, "strong", `${report.problem.kind}${at}: `);
-    problem.append(report.problem.message);
+    add(problem, "strong", "Problem: ");
+    problem.append(`${report.problem.message} (${report.problem.kind})`);
     text += `\n${report.problem.kind}\n${report.problem.message}`;
   }
   if (report.warnings.length > 0) {
