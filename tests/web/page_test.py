@@ -379,13 +379,18 @@ try:
               done and dropped == expected_drop,
               first_difference((dropped or "").splitlines(), expected_drop.splitlines()))
 
-    # --- Opened from disk ------------------------------------------------------
+    # --- Opened from disk, with the network off ---------------------------------
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions",
+                           {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
     page_on_disk = (args.page / "index.html").resolve().as_uri()
     load(page_on_disk)
     choose("file-input", [named / "BUDGET.WKS"])
     done, status = wait_until_read()
-    check("opened from disk, the page reads a file",
+    check("opened from disk with the network off, the page reads a file",
           done and shown_view() == [v for v in wanted if v["path"] == "BUDGET.WKS"], status)
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions",
+                           {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
 
     # --- The benchmark: 1,000 copies of the shared worksheets ----------------
     if shared:
