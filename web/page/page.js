@@ -1,8 +1,9 @@
-// The page: gathers the files dropped or chosen, hands them to a few
-// workers in batches, shows each file's report in input order as the
-// reports come back, and makes the downloads from the reports' own text.
-// It never reads a worksheet itself: each report is the JSON Lines object
-// that the WebAssembly reader (the batch's own library) wrote.
+// The page: gathers the files dropped or chosen, reads their bytes in
+// batches and hands them to a few workers, shows each file's report in
+// input order as the reports come back, and makes the downloads from the
+// reports' own text. It never reads a worksheet itself: each report is the
+// JSON Lines object that the WebAssembly reader (the batch's own library)
+// wrote.
 "use strict";
 
 const WORKERS = Math.max(1, Math.min(navigator.hardwareConcurrency || 2, 4));
