@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 namespace wks {
 
@@ -19,6 +20,13 @@ constexpr int kDroppedBits = 64 - 53;
 
 /// The mantissa's top byte of 1-2-3's NA; 0xC0 (ERR), 0xE0 (a text follows) and the rest are ERR.
 constexpr std::uint8_t kExtendedNa = 0xD0;
+
+/// The double of IEEE `bits` (std::bit_cast, which Emscripten's library lacks).
+double DoubleOfBits(std::uint64_t bits) {
+  double number;
+  std::memcpy(&number, &bits, sizeof number);
+  return number;
+}
 
 std::uint64_t Little64(const std::uint8_t* bytes) {
   std::uint64_t value = 0;
@@ -43,7 +51,7 @@ constexpr std::array<double, 16> kPowersOfTen{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  
 
 CellValue DoubleValue(const std::uint8_t* bytes) {
   const std::uint64_t bits = Little64(bytes);
-  if ((bits & kDoubleExponentMask) != kDoubleExponentMask) return std::bit_cast<double>(bits);
+  if ((bits & kDoubleExponentMask) != kDoubleExponentMask) return DoubleOfBits(bits);
   if ((bits & kDoubleFractionMask) == 0 && (bits & kDoubleSign) != 0) return CellError::NotAvailable;
   return CellError::Err;
 }
@@ -54,7 +62,7 @@ std::optional<double> ExtendedToDouble(const std::uint8_t* bytes) {
   const int exponent = sign_exponent & kExtendedExponentMask;
   const std::uint64_t sign = (sign_exponent & 0x8000) != 0 ? kDoubleSign : 0;
   if (exponent == kExtendedExponentMask) return std::nullopt;
-  if (mantissa == 0) return std::bit_cast<double>(sign);
+  if (mantissa == 0) return DoubleOfBits(sign);
   // The value is mantissa * 2^(exponent - bias - 63), with exponent 0 read
   // as 1 (the denormals); shift the leading one to bit 63.
   const int shift = std::countl_zero(mantissa);
@@ -74,13 +82,13 @@ std::optional<double> ExtendedToDouble(const std::uint8_t* bytes) {
     // A subnormal double: 1 - biased more bits go; rounding up to 2^52
     // gives the smallest normal double, as its bits read.
     const int dropped = kDroppedBits + 1 - biased;
-    if (dropped > 64) return std::bit_cast<double>(sign);
+    if (dropped > 64) return DoubleOfBits(sign);
     const std::uint64_t kept = dropped == 64 ? 0 : mantissa >> dropped;
     const std::uint64_t rest = dropped == 64 ? mantissa : mantissa & ((std::uint64_t{1} << dropped) - 1);
     bits = RoundToNearest(kept, rest, dropped);
   }
   if ((bits >> 52) >= kDoubleMaxBiased) return std::nullopt;
-  return std::bit_cast<double>(bits | sign);
+  return DoubleOfBits(bits | sign);
 }
 
 CellValue ExtendedValue(const std::uint8_t* bytes) {

@@ -1,0 +1,151 @@
+// What the page's workers call: one file's bytes and path in, its report
+// out, in JSON Lines and CSV, exactly as the batch writes them. Plain C
+// exports over the module's memory, so that the page needs no generated
+// bindings (embind's would need eval, which the page's policy forbids).
+#include <emscripten/emscripten.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "report/csv_writer.h"
+#include "report/json_writer.h"
+#include "report/report_reader.h"
+#include "worksheet/byte_reader.h"
+
+namespace {
+
+/// Why the browser gave no bytes for a file; the page passes these numbers.
+enum class BrowserFailure : int { None = 0, NoRoom = 1, Gone = 2, Unreadable = 3 };
+
+/// A report as the page reads it from the module's memory: four 32-bit words.
+struct PageReport {
+  const char* json;
+  std::uint32_t json_size;
+  const char* csv;
+  std::uint32_t csv_size;
+};
+
+/// Hands each report to both writers.
+class BothWriters final : public wks::ReportSink {
+ public:
+  BothWriters(wks::ReportSink& json, wks::ReportSink& csv) : json_(json), csv_(csv) {}
+  void Begin(const wks::FileReport& report) override {
+    json_.Begin(report);
+    csv_.Begin(report);
+  }
+  void Name(const wks::NameReport& name) override {
+    json_.Name(name);
+    csv_.Name(name);
+  }
+  void End(const wks::FileReport& report) override {
+    json_.End(report);
+    csv_.End(report);
+  }
+
+ private:
+  wks::ReportSink& json_;
+  wks::ReportSink& csv_;
+};
+
+/// What the page asks the names to hold, as it numbers it: bits that can be combined.
+enum Asked : int { kCells = 1, kUses = 2 };
+
+/// The reader's options for the page's `asked`: --cells, --uses, or both.
+wks::ReportOptions OptionsOf(int asked) {
+  wks::ReportOptions options;
+  options.cells = options.formulas = (asked & kCells) != 0;
+  options.uses = (asked & kUses) != 0;
+  return options;
+}
+
+wks::CsvStyle CsvStyleOf(int asked) { return {false, (asked & kCells) != 0, (asked & kUses) != 0}; }
+
+/// The worker's reader, made again when the page asks for other contents,
+/// and the room and texts of the file in hand.
+struct Reading {
+  int asked = 0;
+  std::optional<wks::ReportReader> reader;
+  std::uint8_t* room = nullptr;
+  wks::GatheredOutput json;
+  wks::GatheredOutput csv;
+  std::string csv_header;
+  PageReport report{};
+};
+
+Reading& TheReading() {
+  static Reading reading;
+  return reading;
+}
+
+int ErrorNumber(BrowserFailure failure) {
+  switch (failure) {
+    case BrowserFailure::NoRoom: return ENOMEM;
+    case BrowserFailure::Gone: return ENOENT;
+    default: return EIO;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+/// Room for the next file: its path's UTF-8 bytes, then its `size` bytes (a
+/// JavaScript number, exact up to 2^53). Null when memory is short; the
+/// page then asks for room for the path alone and reads with `NoRoom`.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* wks_room(std::size_t path_size, double size) {
+  Reading& reading = TheReading();
+  std::free(reading.room);
+  reading.room = nullptr;
+  // One byte more, so that an empty file's room is not taken for no room.
+  if (size >= static_cast<double>(std::numeric_limits<std::size_t>::max() - path_size - 1)) return nullptr;
+  reading.room = static_cast<std::uint8_t*>(std::malloc(path_size + static_cast<std::size_t>(size) + 1));
+  return reading.room;
+}
+
+/// Reads the file in the room (or, for a failure of the browser's, reports
+/// it unread) and frees the room; the report stays until the next reading.
+/// `size`: the file's length, or -1 when the browser could not tell it.
+/// `found`: the file was found in a folder, and is passed over (an empty
+/// report) when it is no worksheet, as the batch's walks pass such files.
+/// `asked`: what the names are to hold (kCells, kUses).
+EMSCRIPTEN_KEEPALIVE const PageReport* wks_read(std::size_t path_size, double size, int failure, int found,
+                                                int asked) {
+  Reading& reading = TheReading();
+  if (!reading.reader || asked != reading.asked) {
+    reading.asked = asked;
+    reading.reader.emplace(OptionsOf(asked));
+  }
+  reading.json.Text().clear();
+  reading.csv.Text().clear();
+  wks::JsonWriter json(reading.json);
+  wks::CsvWriter csv(reading.csv, CsvStyleOf(asked));
+  BothWriters sink(json, csv);
+  std::optional<std::uint64_t> known_size;
+  if (size >= 0) known_size = static_cast<std::uint64_t>(size);
+  const wks::InputFacts facts{std::string(reinterpret_cast<const char*>(reading.room), path_size), known_size,
+                              found != 0};
+  const auto browser_failure = static_cast<BrowserFailure>(failure);
+  if (browser_failure == BrowserFailure::None) {
+    wks::MemoryReader bytes({reading.room + path_size, static_cast<std::size_t>(size)});
+    reading.reader->Read(facts, bytes, sink);
+  } else {
+    reading.reader->Fail(facts, wks::ReadError{wks::ReadError::Kind::System, ErrorNumber(browser_failure)}, sink);
+  }
+  std::free(reading.room);
+  reading.room = nullptr;
+  reading.report = {reading.json.Text().data(), static_cast<std::uint32_t>(reading.json.Text().size()),
+                    reading.csv.Text().data(), static_cast<std::uint32_t>(reading.csv.Text().size())};
+  return &reading.report;
+}
+
+/// The CSV header row for `asked`, which the batch writes once before every file; NUL-terminated.
+EMSCRIPTEN_KEEPALIVE const char* wks_csv_header(int asked) {
+  Reading& reading = TheReading();
+  reading.csv_header = wks::CsvWriter::Header(CsvStyleOf(asked));
+  return reading.csv_header.c_str();
+}
+}
