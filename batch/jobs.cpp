@@ -74,9 +74,12 @@ void Work(Intake& intake, OrderedOutput& output, const InputReader& read) {
   std::size_t batch = 1;
   while (intake.Take(taken, batch)) {
     const auto start = std::chrono::steady_clock::now();
-    for (const NumberedInput& numbered : taken) {
-      OrderedOutput::Slot slot(output, numbered.number);
-      read(numbered.input, slot);
+    {
+      OrderedOutput::Finished finished(output);
+      for (const NumberedInput& numbered : taken) {
+        OrderedOutput::Slot slot(output, numbered.number, &finished);
+        read(numbered.input, slot);
+      }
     }
     const auto each = (std::chrono::steady_clock::now() - start) / taken.size();
     batch = each < kQuickFile ? kBatch : 1;

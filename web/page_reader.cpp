@@ -112,8 +112,7 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* wks_room(std::size_t path_size, double size) 
 /// `found`: the file was found in a folder, and is passed over (an empty
 /// report) when it is no worksheet, as the batch's walks pass such files.
 /// `asked`: what the names are to hold (kCells, kUses).
-EMSCRIPTEN_KEEPALIVE const PageReport* wks_read(std::size_t path_size, double size, int failure, int found,
-                                                int asked) {
+EMSCRIPTEN_KEEPALIVE const PageReport* wks_read(std::size_t path_size, double size, int failure, int found, int asked) {
   Reading& reading = TheReading();
   if (!reading.reader || asked != reading.asked) {
     reading.asked = asked;
