@@ -4,7 +4,7 @@
 # side by side, and prints the CPU time of each (user + system, the median
 # of five runs taken in turn), their ratio (target: at most 1.3) and the
 # walk's peak memory over that archive and over one of a 1 MiB worksheet:
-# flat.
+# flat; and the same for the command line, `wksnames -z -j 1`.
 #
 # The worksheet is bench/make_cells_worksheet's, of NUMBER cells; the walk
 # is timed with bench/walk_archive, its bound on a member raised past the
@@ -16,8 +16,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build}")
 size=$((1024 * 1024 * 1024))
 
-cmake --build "$build" --target walk_archive make_cells_worksheet >/dev/null 2>&1 ||
-  cmake --build "$build" --target walk_archive make_cells_worksheet
+cmake --build "$build" --target walk_archive make_cells_worksheet wksnames >/dev/null 2>&1 ||
+  cmake --build "$build" --target walk_archive make_cells_worksheet wksnames
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -44,6 +44,8 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 walk=("$build/bench/walk_archive" --max-member-bytes $((4 * size)))
 : >"$work/gzip.cpu"
 : >"$work/walk.cpu"
+: >"$work/program.cpu"
+program=("$build/wksnames" -z -j 1 --no-progress -f json --max-member-size=$((4 * size)))
 for _ in 1 2 3 4 5; do
   read -r cpu gzip_peak < <(measure /dev/null gzip -dc "$archive")
   echo "$cpu" >>"$work/gzip.cpu"
@@ -53,7 +55,11 @@ for _ in 1 2 3 4 5; do
     echo "the walk did not read the worksheet to its end: $(cat "$work/out")" >&2
     exit 1
   fi
+  read -r cpu program_peak < <(measure "$work/program.json" "${program[@]}" "$archive")
+  echo "$cpu" >>"$work/program.cpu"
+  grep -q '"outcome":"ok"' "$work/program.json" || { echo "the command line: $(cat "$work/program.json")" >&2; exit 1; }
 done
+program_cpu=$(median <"$work/program.cpu")
 gzip_cpu=$(median <"$work/gzip.cpu")
 walk_cpu=$(median <"$work/walk.cpu")
 read -r _ small_peak < <(measure /dev/null "${walk[@]}" "$work/small.tar.gz")
@@ -62,4 +68,8 @@ printf '%-30s %10s %12s\n' "" "CPU s" "peak KiB"
 printf '%-30s %10s %12s\n' "gzip -dc ARCHIVE > /dev/null" "$gzip_cpu" "$gzip_peak"
 printf '%-30s %10s %12s\n' "walk, 1 GiB worksheet" "$walk_cpu" "$walk_peak"
 printf '%-30s %10s %12s\n' "walk, 1 MiB worksheet" "" "$small_peak"
-awk -v a="$walk_cpu" -v b="$gzip_cpu" 'BEGIN { if (b < 0.01) b = 0.01; printf "ratio walk / gzip: %.2f (target <= 1.3)\n", a / b }'
+printf '%-30s %10s %12s\n' "wksnames -z -j 1, 1 GiB" "$program_cpu" "$program_peak"
+awk -v a="$walk_cpu" -v p="$program_cpu" -v b="$gzip_cpu" 'BEGIN {
+  if (b < 0.01) b = 0.01
+  printf "ratio walk / gzip: %.2f; wksnames -z / gzip: %.2f (target <= 1.3)\n", a / b, p / b
+}'

@@ -3,8 +3,9 @@
 # worksheets, each member's names read through the record reader, against
 # `unzip -p ARCHIVE > /dev/null` on the same archive, side by side, and
 # prints the CPU time of each (user + system, the median of five runs taken
-# in turn), their ratio (the command line's target is at most 1.3) and the
-# walk's peak memory over that archive and over one of 2,000 members: flat.
+# in turn), their ratio and the walk's peak memory over that archive and
+# over one of 2,000 members: flat; and the same for the command line,
+# `wksnames -z -j 1` (target: at most 1.3x unzip).
 #
 # The worksheets are copies of the real worksheets under 64 KiB of
 # ../shared/worksheets (of examples/BUDGET.WKS where those are absent); the
@@ -18,7 +19,7 @@ for program in zip unzip python3; do
   command -v "$program" >/dev/null || { echo "archive_zip_20000.sh: $program is needed" >&2; exit 1; }
 done
 
-cmake --build "$build" --target walk_archive >/dev/null 2>&1 || cmake --build "$build" --target walk_archive
+cmake --build "$build" --target walk_archive wksnames >/dev/null 2>&1 || cmake --build "$build" --target walk_archive wksnames
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -62,6 +63,8 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 : >"$work/unzip.cpu"
 : >"$work/walk.cpu"
+: >"$work/program.cpu"
+program=("$build/wksnames" -z -j 1 --no-progress)
 for _ in 1 2 3 4 5; do
   read -r cpu unzip_peak < <(measure /dev/null unzip -p "$archive")
   echo "$cpu" >>"$work/unzip.cpu"
@@ -71,7 +74,14 @@ for _ in 1 2 3 4 5; do
     echo "the walk did not read every member: $(cat "$work/out")" >&2
     exit 1
   fi
+  read -r cpu program_peak < <(measure "$work/program.out" "${program[@]}" "$archive")
+  echo "$cpu" >>"$work/program.cpu"
 done
+# Every member is a worksheet, read to its end.
+"${program[@]}" -f json "$archive" >"$work/program.json"
+listed=$(grep -c '"outcome":"ok"' "$work/program.json" || true)
+[[ $listed -eq 20000 ]] || { echo "the command line reported $listed members ok, not 20000" >&2; exit 1; }
+program_cpu=$(median <"$work/program.cpu")
 unzip_cpu=$(median <"$work/unzip.cpu")
 walk_cpu=$(median <"$work/walk.cpu")
 read -r _ few_peak < <(measure /dev/null "$build/bench/walk_archive" "$work/few.zip")
@@ -80,4 +90,8 @@ printf '%-34s %10s %12s\n' "" "CPU s" "peak KiB"
 printf '%-34s %10s %12s\n' "unzip -p ARCHIVE > /dev/null" "$unzip_cpu" "$unzip_peak"
 printf '%-34s %10s %12s\n' "walk, 20000 members" "$walk_cpu" "$walk_peak"
 printf '%-34s %10s %12s\n' "walk, 2000 members" "" "$few_peak"
-awk -v a="$walk_cpu" -v b="$unzip_cpu" 'BEGIN { if (b < 0.01) b = 0.01; printf "ratio walk / unzip: %.2f (the command line'"'"'s target: <= 1.3)\n", a / b }'
+printf '%-34s %10s %12s\n' "wksnames -z -j 1, 20000 members" "$program_cpu" "$program_peak"
+awk -v a="$walk_cpu" -v p="$program_cpu" -v b="$unzip_cpu" 'BEGIN {
+  if (b < 0.01) b = 0.01
+  printf "ratio walk / unzip: %.2f; wksnames -z / unzip: %.2f (target: <= 1.3)\n", a / b, p / b
+}'

@@ -37,6 +37,7 @@ void NameContents::AddName(const NameRecord& record, NameReport report) {
     range_names_.push_back(number);
     ranges_.Add(*record.range);
     by_range_[Key(*record.range)].push_back(number);
+    used_ranges_.Add(*record.range);
   }
   by_text_[report.name].push_back(number);
   names_.push_back({std::move(report), record.range, {}, false});
@@ -89,8 +90,22 @@ void NameContents::List(Name& name, const CellReport& report, const Cell& place)
 
 void NameContents::TakeCell(const CellRecord& cell, std::vector<Warning>& warnings) {
   if (options_.cells && ranges_.Covers(cell.cell)) {
-    const CellReport report = MakeCell(cell, warnings);
-    for (const std::uint32_t range : ranges_.Covering(cell.cell)) List(names_[range_names_[range]], report, cell.cell);
+    // A cell that every name covering it leaves out, their lists full, is
+    // not made at all (nor its formula read): a name over millions of
+    // cells costs little more than one over its first few.
+    const std::vector<std::uint32_t> covering = ranges_.Covering(cell.cell);
+    bool kept = false;
+    for (const std::uint32_t range : covering) {
+      const Name& name = names_[range_names_[range]];
+      kept = kept || name.cells.size() < options_.max_cells ||
+             (!name.cells.empty() && Before(cell.cell, name.cells.front().place));
+    }
+    if (kept) {
+      const CellReport report = MakeCell(cell, warnings);
+      for (const std::uint32_t range : covering) List(names_[range_names_[range]], report, cell.cell);
+    } else {
+      for (const std::uint32_t range : covering) names_[range_names_[range]].truncated = true;
+    }
   }
   if (options_.uses && cell.formula) Use(cell, warnings);
 }

@@ -15,6 +15,7 @@
 #include "worksheet/formula_text.h"
 #include "worksheet/name_record.h"
 #include "worksheet/range_index.h"
+#include "worksheet/range_set.h"
 
 namespace wks {
 
@@ -31,6 +32,8 @@ class NameContents {
   void AddName(const NameRecord& record, NameReport report);
   /// The ranges to walk the cells of.
   const RangeIndex& Ranges() const { return ranges_; }
+  /// The ranges whose uses are looked for.
+  const RangeSet& UsedRanges() const { return used_ranges_; }
   /// A cell the walk handed out; a formula it could not read is a warning.
   void TakeCell(const CellRecord& cell, std::vector<Warning>& warnings);
 
@@ -67,6 +70,7 @@ class NameContents {
   std::vector<std::uint32_t> range_names_;
   /// The names of each range, for the uses: a reference equal to it is a use.
   std::map<std::tuple<int, int, int, int, int, int>, std::vector<std::uint32_t>> by_range_;
+  RangeSet used_ranges_;
   /// The names by their text, for the formats whose formulas keep names as names.
   std::map<std::string, std::vector<std::uint32_t>> by_text_;
   std::optional<RangeNameIndex> formula_names_;

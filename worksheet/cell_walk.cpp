@@ -3,6 +3,7 @@
 #include <cstring>
 #include <variant>
 
+#include "worksheet/formula_scan.h"
 #include "worksheet/little_endian.h"
 
 namespace wks {
@@ -16,6 +17,7 @@ constexpr std::size_t kRecordHeaderSize = 4;
 CellWalk::CellWalk(const FileFormat& format, const CellRequest& request, std::array<std::uint16_t, 3> stops)
     : format_(format),
       layout_(Traits(format.format).cell_layout),
+      formula_family_(Traits(format.format).formula_family),
       header_size_(CellHeaderSize(layout_)),
       request_(request),
       stops_(stops) {
@@ -52,12 +54,17 @@ std::size_t CellWalk::StepOver(std::span<const std::uint8_t> bytes) const {
   const bool empty = bounds.last.sheet < bounds.first.sheet || bounds.last.column < bounds.first.column ||
                      bounds.last.row < bounds.first.row;
   const bool formulas = request_.formulas;
+  // Only the formulas that refer to a name's range matter; the DOS
+  // formulas of the others are told from their bytes.
+  const bool quick_formulas = formulas && request_.used_ranges != nullptr && kLayout == CellLayout::Dos &&
+                              formula_family_ == FormulaFamily::Lotus;
   // A worksheet's cells come in runs of records with the same header: the
   // kind of the run in hand is kept, and each record of it costs the test
   // of its place alone. All zeros is the header of an empty BOF record.
   std::uint32_t run_header = 0;
   std::size_t run_stride = kRecordHeaderSize;
   bool run_has_places = false;
+  bool run_of_formulas = false;
   std::size_t at = 0;
   while (size - at >= kRecordHeaderSize) {
     std::uint32_t header;
@@ -69,10 +76,26 @@ std::size_t CellWalk::StepOver(std::span<const std::uint8_t> bytes) const {
       run_stride = kRecordHeaderSize + WordAt(data + at + 2);
       // A text with no formula waiting for it belongs to no wanted cell.
       run_has_places = kind != CellKind::None && kind != CellKind::Blank && kind != CellKind::FormulaText;
-      if (run_has_places && (run_stride < kShortest || (formulas && IsFormula(kind)))) break;
+      run_of_formulas = formulas && IsFormula(kind);
+      if (run_has_places && run_stride < kShortest) break;
+      if (run_of_formulas && !(quick_formulas && kind == CellKind::Formula)) break;
       run_header = header;
     }
     if (run_stride > size - at) break;
+    if (run_of_formulas) {
+      // A DOS formula: its cached value (8 bytes) and its length word follow the header.
+      constexpr std::size_t kCodeStart = kRecordHeaderSize + CellHeaderSize(kLayout) + 8 + 2;
+      const std::uint8_t* record = data + at;
+      if (run_stride < kCodeStart) break;
+      const Cell place = CellPlace(kLayout, record + kRecordHeaderSize);
+      const std::size_t length = std::min<std::size_t>(WordAt(record + kCodeStart - 2), run_stride - kCodeStart);
+      if (bounds.Contains(place) ||
+          !RefersToNoneOf(formula_family_, {record + kCodeStart, length}, place, *request_.used_ranges)) {
+        break;
+      }
+      at += run_stride;
+      continue;
+    }
     if (!run_has_places || empty) {
       at += run_stride;
       continue;

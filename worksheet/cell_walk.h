@@ -56,6 +56,7 @@ class CellWalk {
 
   FileFormat format_;
   CellLayout layout_;
+  FormulaFamily formula_family_;
   std::size_t header_size_;
   CellRequest request_;
   std::array<std::uint16_t, 3> stops_;
