@@ -55,7 +55,7 @@ std::string Bash() {
 }
 
 std::string Zsh() {
-  std::string specs;
+  std::string option_lines;
   for (const OptionRow& row : kOptions) {
     std::string help = std::string("[") + row.help + "]";
     for (std::size_t at = 0; (at = help.find_first_of("[]:", at + 1)) != std::string::npos && at + 1 < help.size();) {
@@ -72,16 +72,16 @@ std::string Zsh() {
     const std::string suffix = row.value_kind == ValueKind::None ? "" : "=";
     if (row.short_name != 0) {
       const std::string both = std::string("(-") + row.short_name + " " + Long(row) + ")";
-      specs += "  " + Quoted(both + "-" + row.short_name + (suffix.empty() ? "" : "+") + help + value) + " \\\n";
-      specs += "  " + Quoted(both + Long(row) + suffix + help + value) + " \\\n";
+      option_lines += "  " + Quoted(both + "-" + row.short_name + (suffix.empty() ? "" : "+") + help + value) + " \\\n";
+      option_lines += "  " + Quoted(both + Long(row) + suffix + help + value) + " \\\n";
     } else {
-      specs += "  " + Quoted(Long(row) + suffix + help + value) + " \\\n";
+      option_lines += "  " + Quoted(Long(row) + suffix + help + value) + " \\\n";
     }
   }
   return "#compdef wksnames\n"
          "# zsh completion for wksnames, made by wksnames --completion=zsh\n"
          "_arguments -s \\\n" +
-         specs + "  '*:file:_files'\n";
+         option_lines + "  '*:file:_files'\n";
 }
 
 std::string Fish() {

@@ -30,16 +30,8 @@ archive="$work/big.tar.gz"
 echo "archive: a worksheet of $worksheet_size bytes of NUMBER cells, $(stat -c %s "$archive") bytes of tar.gz"
 cat "$archive" >/dev/null  # into the page cache
 
-# Prints "user+system seconds, peak KiB" of a command whose output goes to $1.
-measure() {
-  local output=$1
-  shift
-  /usr/bin/time -f '%U %S %M' -o "$work/time" "$@" >"$output"
-  read -r user system peak <"$work/time"
-  echo "$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }') $peak"
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# shellcheck source=bench/measure.bash
+source "$root/bench/measure.bash"
 
 walk=("$build/bench/walk_archive" --max-member-bytes $((4 * size)))
 : >"$work/gzip.cpu"

@@ -30,13 +30,8 @@ trap 'rm -rf "$work"' EXIT
 "$build/bench/make_cells_worksheet" "$work/FORMULAS-100M.WK1" "$medium" "$named" formulas
 for file in "$work"/*.WK*; do cat "$file" >/dev/null; done  # into the page cache
 
-# Prints "user+system seconds, peak KiB" of a command whose output goes to /dev/null.
-measure() {
-  /usr/bin/time -f '%U %S %M' -o "$work/time" "$@" >/dev/null
-  read -r user system peak <"$work/time"
-  echo "$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }') $peak"
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# shellcheck source=bench/measure.bash
+source "$root/bench/measure.bash"
 
 # The runs, each a label and a command; FILE stands for the worksheet.
 runs=(
@@ -55,7 +50,7 @@ command_of() {  # command_of RUN SUFFIX: the run's command for the 1 GiB workshe
 for round in 1 2 3 4 5; do
   for i in "${!runs[@]}"; do
     read -r -a command <<<"$(command_of "${runs[i]}" "")"
-    read -r cpu peak < <(measure "${command[@]}")
+    read -r cpu peak < <(measure /dev/null "${command[@]}")
     echo "$cpu" >>"$work/cpu.$i"
     echo "$peak" >"$work/peak.$i"
   done
@@ -64,7 +59,7 @@ done
 printf '%-22s %8s %14s %14s\n' "" "CPU s" "peak KiB 1 GiB" "peak 100 MiB"
 for i in "${!runs[@]}"; do
   read -r -a command <<<"$(command_of "${runs[i]}" -100M)"
-  read -r _ medium_peak < <(measure "${command[@]}")
+  read -r _ medium_peak < <(measure /dev/null "${command[@]}")
   cpu[i]=$(median <"$work/cpu.$i")
   printf '%-22s %8s %14s %14s\n' "${runs[i]%%|*}" "${cpu[i]}" "$(cat "$work/peak.$i")" "$medium_peak"
 done

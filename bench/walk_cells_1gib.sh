@@ -28,16 +28,8 @@ echo "worksheet: $(stat -c %s "$file") bytes of NUMBER cells, one name over abou
 cat "$file" >/dev/null  # into the page cache
 cat "$file" >/dev/null
 
-# Prints "user+system seconds, peak KiB" of a command whose output goes to $1.
-measure() {
-  local output=$1
-  shift
-  /usr/bin/time -f '%U %S %M' -o "$work/time" "$@" >"$output"
-  read -r user system peak <"$work/time"
-  echo "$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }') $peak"
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# shellcheck source=bench/measure.bash
+source "$root/bench/measure.bash"
 
 : >"$work/cat.cpu"
 : >"$work/names.cpu"

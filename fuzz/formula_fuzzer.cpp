@@ -1,7 +1,9 @@
 // Decodes any bytes as a formula of any format: the decoder gives text or a
 // refusal and never reads past the bytes; the references lister refuses
 // exactly what the decoder refuses; the text is UTF-8 without control
-// bytes. The first input byte picks the format, the next five the cell.
+// bytes; the quick look of the uses steps over a formula only when the
+// lister reads it and finds none of the ranges in it. The first input byte
+// picks the format, the next five the cell.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "worksheet/formula_references.h"
+#include "worksheet/formula_scan.h"
 #include "worksheet/formula_text.h"
 
 namespace {
@@ -66,6 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (refusal || text->empty() || !IsCleanUtf8(*text)) std::abort();
   } else if (!refusal || !(*refusal == std::get<wks::FormulaRefusal>(decoded))) {
     std::abort();
+  }
+  // The ranges whose uses are looked for: a few near the formula's cell.
+  wks::RangeSet used;
+  for (int i = 0; i < 4; ++i) used.Add({{0, i, i}, {0, i, i + (data[1] & 3)}});
+  if (wks::RefersToNoneOf(wks::Traits(file.format).formula_family, bytes, cell, used)) {
+    if (refusal) std::abort();
+    for (const auto& reference : references) {
+      if (reference.name.empty() && used.Has(reference.range)) std::abort();
+    }
   }
   for (const auto& reference : references) {
     if (!reference.name.empty() && (reference.name.data() < bytes.data() ||
