@@ -146,13 +146,15 @@ bool CellWalk::Take(CellKind kind, std::uint16_t type, std::uint16_t length, std
 void CellWalk::TakeBody(CellKind kind, std::uint16_t type, std::span<const std::uint8_t> body, std::uint64_t offset,
                         RecordSink& sink) {
   if (kind == CellKind::Blank) return;
+  // A formula's text with no formula waiting for it belongs to no wanted
+  // cell, whatever its length: the step over passes it by too.
+  if (kind == CellKind::FormulaText && !waiting_) return;
   if (body.size() < header_size_) {
     sink.Skipped({offset, type, static_cast<std::uint16_t>(body.size())});
     return;
   }
   const Cell place = CellPlace(layout_, body.data());
   if (kind == CellKind::FormulaText) {
-    if (!waiting_) return;
     // The text of the formula before it; one of another cell is no text of it.
     if (place == waiting_->record.cell) {
       if (std::optional<CellRecord> text = DecodeCell(format_, kind, body, offset)) {

@@ -292,6 +292,18 @@ TEST(CellRecordsTest, CellsBeforeDamageAreHandedOutAndShortCellRecordsSkipped) {
   const WalkedChain chain = testing::WalkCells(shorter.Bytes(), 5, ranges);
   EXPECT_EQ(chain.cells, shorter.Expected());
   EXPECT_EQ(chain.skipped, (std::vector<SkippedRecord>{{skipped_at, 0x0017, 6}}));
+
+  // A formula's text of any length with no formula before it belongs to no
+  // cell: passed by in silence, whether the walk steps over it or reads it.
+  CellSheet stray(0x0406, Format::Wk1);
+  stray.Name({0, 0, 0}, {0, 9, 9}).Cell(0x000E, {0, 0, 0}, DoubleBytes(1), 1.0);
+  stray.Raw(std::string("\x33\0\x04\0\x0d\0\x07\0", 8)).Eof();
+  for (const std::size_t buffer_size : kBufferSizes) {
+    RangeIndex every;
+    const WalkedChain walked = testing::WalkCells(stray.Bytes(), buffer_size, every, true);
+    EXPECT_EQ(walked.skipped, std::vector<SkippedRecord>{}) << buffer_size;
+    EXPECT_EQ(walked.cells, stray.Expected()) << buffer_size;
+  }
 }
 
 TEST(CellRecordsTest, ASealedFileOfRelease3OrLaterListsNothing) {
