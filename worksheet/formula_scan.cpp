@@ -69,8 +69,7 @@ bool RefersToNoneOf(FormulaFamily family, std::span<const std::uint8_t> bytes, c
       case Step::End: return depth == 1;
       case Step::Cell: {
         if (size - at < 5) return false;
-        const Cell one = DosCell(code + at + 1, cell);
-        if (ranges.Has({one, one})) return false;
+        if (ranges.Has(DosCell(code + at + 1, cell))) return false;
         at += 5;
         ++depth;
         break;

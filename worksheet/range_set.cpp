@@ -39,6 +39,7 @@ void RangeSet::Add(const CellRange& range) {
   }
   slots_[at] = key;
   ++count_;
+  if (key.first == key.last) ++cells_;
 }
 
 }  // namespace wks

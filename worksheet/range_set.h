@@ -16,7 +16,7 @@ class RangeSet {
  public:
   void Add(const CellRange& range);
   /// Asked of every reference of millions of formulas: inline.
-  bool Has(const CellRange& range) const {
+  [[gnu::always_inline]] bool Has(const CellRange& range) const {
     if (count_ == 0 || !bounds_.Contains(range.first) || !bounds_.Contains(range.last)) return false;
     const Key key = KeyOf(range);
     const std::size_t corner = CornerBit(key.first);
@@ -26,6 +26,8 @@ class RangeSet {
     }
     return false;
   }
+  /// A one-cell reference can be only a one-cell range, and most sets hold none.
+  [[gnu::always_inline]] bool Has(const Cell& cell) const { return cells_ != 0 && Has(CellRange{cell, cell}); }
   /// Every range lies inside this box.
   const RangeIndex::Box& Bounds() const { return bounds_; }
 
@@ -65,6 +67,8 @@ class RangeSet {
   /// references are told to be none of the ranges with no look at the table.
   std::vector<std::uint64_t> corners_ = std::vector<std::uint64_t>(65536 / 64);
   std::size_t count_ = 0;
+  /// How many of the ranges are one cell.
+  std::size_t cells_ = 0;
   RangeIndex::Box bounds_;
 };
 

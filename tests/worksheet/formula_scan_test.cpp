@@ -85,11 +85,15 @@ TEST(FormulaScanTest, StepsOverOnlyTheFormulasThatUseNoName) {
 TEST(FormulaScanTest, NeverStepsOverWhatTheFullReadingWouldReadOtherwise) {
   // Random bytes, mostly codes and operands of the family: whatever the
   // quick look steps over, the full reading reads, and finds no name in.
-  const RangeSet names = Names();
+  // With a one-cell name and without one, as a one-cell reference is looked up only with one.
+  const RangeSet with_rate = Names();
+  RangeSet sales_only;
+  sales_only.Add({{0, 0, 0}, {0, 0, 11}});
   std::mt19937 random(20261225);
   const std::uint8_t common[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x08, 0x09, 0x0B, 0x50, 0x3B, 0x21};
   int stepped = 0;
   for (int round = 0; round < 200000; ++round) {
+    const RangeSet& names = round % 2 == 0 ? with_rate : sales_only;
     Bytes bytes(random() % 24);
     for (std::uint8_t& byte : bytes) {
       byte = random() % 3 == 0 ? static_cast<std::uint8_t>(random()) : common[random() % sizeof common];
