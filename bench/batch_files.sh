@@ -25,46 +25,34 @@ program=$build/wksnames
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mapfile -t originals < <(find "$shared/worksheets" -type f ! -name '*.md' | sort)
-for ((i = 0; i < count; i++)); do
-  directory=$work/files/$((i / 1000))
-  ((i % 1000 == 0)) && mkdir -p "$directory"
-  original=${originals[i % ${#originals[@]}]}
-  cp "$original" "$directory/$i-$(basename "$original")"
-done
+# shellcheck source=bench/measure.bash
+source "$root/bench/measure.bash"
+copy_real_worksheets "$shared" "$count" "$work/files"
 find "$work/files" -type f | sort -t/ -k1,1 >"$work/list"
 head -n 2000 "$work/list" >"$work/list-2000"
 mapfile -t files <"$work/list"
 echo "files: $(wc -l <"$work/list"), $(du -sb "$work/files" | cut -f1) bytes, $cpus CPUs"
 cat "${files[@]}" >/dev/null  # into the page cache
 
-# measure OUTPUT COMMAND...: prints "user+system wall peak-KiB".
-measure() {
-  local output=$1
-  shift
-  /usr/bin/time -f '%U %S %e %M' -o "$work/time" "$@" >"$output"
-  read -r user system wall peak <"$work/time"
-  echo "$(echo "$user + $system" | bc) $wall $peak"
-}
 least() { printf '%s\n' "$@" | sort -g | head -n 1; }
 
-cat_cpu=() one_cpu=() one_wall=() many_wall=() cells_cpu=()
+cat_cpu_runs=() one_cpu_runs=() one_wall_runs=() many_wall_runs=() cells_cpu_runs=()
 for _ in 1 2 3; do
-  read -r cpu _ _ < <(measure /dev/null cat "${files[@]}")
-  cat_cpu+=("$cpu")
-  read -r cpu wall one_peak < <(measure "$work/one.txt" "$program" -j 1 --no-progress --files-from="$work/list")
-  one_cpu+=("$cpu") one_wall+=("$wall")
-  read -r _ wall many_peak < <(measure "$work/many.txt" "$program" -j "$cpus" --no-progress --files-from="$work/list")
-  many_wall+=("$wall")
-  read -r cpu _ cells_peak < <(measure /dev/null "$program" --cells -j 1 --no-progress --files-from="$work/list")
-  cells_cpu+=("$cpu")
+  read -r cpu _ _ < <(measure_with_wall /dev/null cat "${files[@]}")
+  cat_cpu_runs+=("$cpu")
+  read -r cpu wall one_peak < <(measure_with_wall "$work/one.txt" "$program" -j 1 --no-progress --files-from="$work/list")
+  one_cpu_runs+=("$cpu") one_wall_runs+=("$wall")
+  read -r _ wall many_peak < <(measure_with_wall "$work/many.txt" "$program" -j "$cpus" --no-progress --files-from="$work/list")
+  many_wall_runs+=("$wall")
+  read -r cpu _ cells_peak < <(measure_with_wall /dev/null "$program" --cells -j 1 --no-progress --files-from="$work/list")
+  cells_cpu_runs+=("$cpu")
 done
 cmp "$work/one.txt" "$work/many.txt" || { echo "-j $cpus listed otherwise than -j 1" >&2; exit 1; }
-read -r _ _ peak_2000 < <(measure /dev/null "$program" -j 1 --no-progress --files-from="$work/list-2000")
-read -r _ _ peak_many_2000 < <(measure /dev/null "$program" -j "$cpus" --no-progress --files-from="$work/list-2000")
+read -r _ _ peak_2000 < <(measure_with_wall /dev/null "$program" -j 1 --no-progress --files-from="$work/list-2000")
+read -r _ _ peak_many_2000 < <(measure_with_wall /dev/null "$program" -j "$cpus" --no-progress --files-from="$work/list-2000")
 
-cat_cpu=$(least "${cat_cpu[@]}") one_cpu=$(least "${one_cpu[@]}") cells_cpu=$(least "${cells_cpu[@]}")
-one_wall=$(least "${one_wall[@]}") many_wall=$(least "${many_wall[@]}")
+cat_cpu=$(least "${cat_cpu_runs[@]}") one_cpu=$(least "${one_cpu_runs[@]}") cells_cpu=$(least "${cells_cpu_runs[@]}")
+one_wall=$(least "${one_wall_runs[@]}") many_wall=$(least "${many_wall_runs[@]}")
 printf '%-34s %8s %8s %10s\n' "" "CPU s" "wall s" "peak KiB"
 printf '%-34s %8s %8s %10s\n' "cat" "$cat_cpu" "" ""
 printf '%-34s %8s %8s %10s\n' "wksnames -j 1, $count files" "$one_cpu" "$one_wall" "$one_peak"

@@ -26,13 +26,9 @@ program=$build/wksnames
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mapfile -t originals < <(find "$shared/worksheets" -type f ! -name '*.md' | sort)
-for ((i = 0; i < count; i++)); do
-  directory=$work/files/$((i / 1000))
-  ((i % 1000 == 0)) && mkdir -p "$directory"
-  original=${originals[i % ${#originals[@]}]}
-  cp "$original" "$directory/$i-$(basename "$original")"
-done
+# shellcheck source=bench/measure.bash
+source "$root/bench/measure.bash"
+copy_real_worksheets "$shared" "$count" "$work/files"
 find "$work/files" -type f | sort >"$work/list"
 mapfile -t files <"$work/list"
 echo "files: ${#files[@]}, $(du -sb "$work/files" | cut -f1) bytes, $(nproc) CPUs"
