@@ -2,7 +2,8 @@
 // refusal and never reads past the bytes; the references lister refuses
 // exactly what the decoder refuses; the text is UTF-8 without control
 // bytes; the quick look of the uses steps over a formula only when the
-// lister reads it and finds none of the ranges in it. The first input byte
+// lister reads it and finds none of the ranges in it, whether the walk's
+// scan makes the formula's layout or remembers it. The first input byte
 // picks the format, the next five the cell.
 #include <cstddef>
 #include <cstdint>
@@ -73,10 +74,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The ranges whose uses are looked for: a few near the formula's cell.
   wks::RangeSet used;
   for (int i = 0; i < 4; ++i) used.Add({{0, i, i}, {0, i, i + (data[1] & 3)}});
-  if (wks::RefersToNoneOf(wks::Traits(file.format).formula_family, bytes, cell, used)) {
+  const wks::FormulaFamily family = wks::Traits(file.format).formula_family;
+  const bool none = wks::RefersToNoneOf(family, bytes, cell, used);
+  if (none) {
     if (refusal) std::abort();
     for (const auto& reference : references) {
       if (reference.name.empty() && used.Has(reference.range)) std::abort();
+    }
+  }
+  // The walk's scan answers alike, from the layout it makes and from the one it remembers, at any cell.
+  if (family == wks::FormulaFamily::Lotus) {
+    wks::FormulaScan scan;
+    const wks::Cell elsewhere{0, data[2] ^ 1, cell.row + 1};
+    for (int round = 0; round < 2; ++round) {
+      if (scan.RefersToNoneOf(bytes, cell, used) != none ||
+          scan.RefersToNoneOf(bytes, elsewhere, used) != wks::RefersToNoneOf(family, bytes, elsewhere, used)) {
+        std::abort();
+      }
     }
   }
   for (const auto& reference : references) {

@@ -90,7 +90,7 @@ std::size_t CellWalk::StepOver(std::span<const std::uint8_t> bytes) const {
       const Cell place = CellPlace(kLayout, record + kRecordHeaderSize);
       const std::size_t length = std::min<std::size_t>(WordAt(record + kCodeStart - 2), run_stride - kCodeStart);
       if (bounds.Contains(place) ||
-          !RefersToNoneOf(formula_family_, {record + kCodeStart, length}, place, *request_.used_ranges)) {
+          !formula_scan_.RefersToNoneOf({record + kCodeStart, length}, place, *request_.used_ranges)) {
         break;
       }
       at += run_stride;

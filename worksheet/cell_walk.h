@@ -8,6 +8,7 @@
 
 #include "worksheet/byte_source.h"
 #include "worksheet/cell_fields.h"
+#include "worksheet/formula_scan.h"
 #include "worksheet/record_reader.h"
 
 namespace wks {
@@ -63,6 +64,9 @@ class CellWalk {
   std::array<CellKind, kCellTypeLimit> kinds_{};
   bool begun_ = false;
   std::optional<Waiting> waiting_;
+  /// The quick look at the DOS formulas of a walk for uses; what it
+  /// remembers of the formulas seen changes nothing that the walk says.
+  mutable FormulaScan formula_scan_;
   /// A body that does not lie whole in the source's buffer, copied.
   std::vector<std::uint8_t> body_;
 };

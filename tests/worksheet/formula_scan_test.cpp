@@ -106,6 +106,54 @@ TEST(FormulaScanTest, NeverStepsOverWhatTheFullReadingWouldReadOtherwise) {
   EXPECT_GT(stepped, 100);
 }
 
+TEST(FormulaScanTest, TheWalksScanAnswersAsTheQuickLookWhetherItRemembersTheLayoutOrNot) {
+  // Formulas from a pool of more than the scan remembers, so that slots are
+  // shared and taken over, asked again and again at cells all over: copies
+  // with relative references mean other cells at each place.
+  const RangeSet names = Names();
+  std::mt19937 random(20261226);
+  std::vector<Bytes> pool;
+  for (int i = 0; i < 400; ++i) {
+    Builder formula;
+    const int references = 1 + static_cast<int>(random() % 3);
+    for (int r = 0; r < references; ++r) {
+      const bool relative = random() % 2 == 0;
+      const int column = static_cast<int>(random() % 3) - (relative ? 1 : 0);
+      const int row = static_cast<int>(random() % 13) - (relative ? 6 : 0);
+      if (random() % 2 == 0) {
+        formula({0x01}).DosCell(column, relative, row, relative);
+      } else {
+        formula({0x02}).DosCell(column, relative, row, relative).DosCell(column, relative, row + 11, relative);
+      }
+      if (r > 0) formula({0x09});
+    }
+    pool.push_back(formula({0x03}).bytes);
+  }
+  // A formula longer than the scan remembers, and one with more references than a layout holds.
+  Builder long_sum;
+  long_sum({0x02}).DosCell(0, false, 0, false).DosCell(0, false, 11, false);
+  for (int i = 0; i < 17; ++i) long_sum({0x05}).Word(1)({0x09});
+  pool.push_back(long_sum({0x03}).bytes);
+  Builder many;
+  many({0x01}).DosCell(5, false, 5, false);
+  for (int i = 0; i < 16; ++i) many({0x01}).DosCell(5, false, 5, false)({0x09});
+  pool.push_back(many({0x03}).bytes);
+  // A prefix of a formula of the pool: the same first words, another length.
+  pool.push_back(Bytes(pool[0].begin(), pool[0].end() - 1));
+
+  FormulaScan scan;
+  int used = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const Bytes& bytes = pool[random() % pool.size()];
+    const Cell cell{0, static_cast<std::int32_t>(random() % 4), static_cast<std::int32_t>(random() % 16)};
+    const bool none = RefersToNoneOf(FormulaFamily::Lotus, bytes, cell, names);
+    ASSERT_EQ(scan.RefersToNoneOf(bytes, cell, names), none) << round;
+    if (!none) ++used;
+  }
+  EXPECT_GT(used, 300);
+  EXPECT_FALSE(scan.RefersToNoneOf(pool[pool.size() - 3], {0, 0, 0}, names)) << "the long @SUM(A1..A12)+1+...";
+}
+
 TEST(RangeSetTest, KnowsEachRangeWhicheverCornersItIsWrittenWith) {
   RangeSet set;
   EXPECT_FALSE(set.Has({{0, 0, 0}, {0, 0, 0}}));
